@@ -21,7 +21,7 @@ DEPS_preview       = $(DEPS_build)
 DEPS_preview-references = $(DEPS_build)
 DEPS_docs-images   = $(DEPS_build) browser
 DEPS_build-win32   = native win32
-DEPS_test-win32    = $(DEPS_build-win32)
+DEPS_test-win32    = $(DEPS_build-win32) win32-run
 DEPS_dist-win32    = $(DEPS_build-win32)
 DEPS_build-win64   = native win64
 DEPS_test-win64    = $(DEPS_build-win64)
@@ -40,13 +40,13 @@ DEPS_fuzz-seeds    = $(DEPS_build)
 DEPS_dist          = $(DEPS_dist-native) $(DEPS_dist-win32) $(DEPS_dist-win64) $(DEPS_dist-ppc32)
 DEPS_package       = $(DEPS_dist) package
 DEPS_test-package  = $(DEPS_package)
-DEPS_bench         = $(DEPS_build) $(DEPS_build-win32) $(DEPS_build-win64) browser
+DEPS_bench         = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) browser
 DEPS_bench-binding = $(DEPS_bench)
 DEPS_bench-preview = $(DEPS_build)
 DEPS_bench-render  = $(DEPS_build)
 DEPS_bench-web     = $(DEPS_build) browser
 DEPS_web-screenshot = $(DEPS_build) browser
-DEPS_test          = $(DEPS_build) $(DEPS_build-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser
+DEPS_test          = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser
 DEPS_GROUPS = $(sort $(foreach goal,$(or $(MAKECMDGOALS),$(.DEFAULT_GOAL)),$(DEPS_$(goal))))
 
 .PHONY: deps
@@ -125,16 +125,17 @@ bench: build ## the benchmarks: shading, binding cost, the preview and whole ren
 	$(MAKE) --no-print-directory bench-web
 
 # What a bound late-binding stub adds to a host call: natively, then on the
-# real DLLs under Wine, whose figures join the native program's table.
+# real DLLs under Wine, whose figures join the native program's table. Each
+# Windows build's figures stay in its own tree, which Wine may write.
 .PHONY: bench-binding
 bench-binding: build build-win32 build-win64 ## the binding cost alone, natively and under Wine (i386 and x64)
-	rm -f $(BUILD)/bench/binding-wine-win32.txt $(BUILD)/bench/binding-wine-win64.txt
-	tests/win32/wine-run.sh $(abspath $(BUILD_WIN32))/wineprefix $(BUILD_WIN32)/bench/win32/napsheen_binding_bench.exe \
-	  --results $(BUILD)/bench/binding-wine-win32.txt
-	tests/win32/wine-run.sh $(abspath $(BUILD_WIN64))/wineprefix $(BUILD_WIN64)/bench/win32/napsheen_binding_bench.exe \
-	  --results $(BUILD)/bench/binding-wine-win64.txt
+	rm -f $(BUILD_WIN32)/bench/binding-wine.txt $(BUILD_WIN64)/bench/binding-wine.txt
+	tests/win32/wine-run.sh win32 $(abspath $(BUILD_WIN32))/wineprefix $(BUILD_WIN32)/bench/win32/napsheen_binding_bench.exe \
+	  --results $(BUILD_WIN32)/bench/binding-wine.txt
+	tests/win32/wine-run.sh win64 $(abspath $(BUILD_WIN64))/wineprefix $(BUILD_WIN64)/bench/win32/napsheen_binding_bench.exe \
+	  --results $(BUILD_WIN64)/bench/binding-wine.txt
 	$(BUILD)/bench/napsheen_binding_bench \
-	  --wine $(BUILD)/bench/binding-wine-win32.txt --wine $(BUILD)/bench/binding-wine-win64.txt
+	  --wine $(BUILD_WIN32)/bench/binding-wine.txt --wine $(BUILD_WIN64)/bench/binding-wine.txt
 
 # The default preview with one thread and with one per core.
 .PHONY: bench-preview
@@ -164,7 +165,9 @@ web-screenshot: build ## docs/web.png: the look-development page, as the README 
 	  node preview/web/tests/screenshot.mjs docs/web.png
 
 # --- Windows i386: napSheen.dll cross-built with mingw-w64, tested under Wine
-# (a prefix of its own inside the build tree)
+# (a prefix of its own inside the build tree, made by the first test run).
+# Where this machine runs no i386 programs, or NAPSHEEN_I386=emulated, the
+# tests run in the i386 machine (scripts/i386/machine).
 
 .PHONY: build-win32 test-win32 dist-win32 clean-win32
 
@@ -182,7 +185,8 @@ clean-win32: ## remove the Windows i386 build tree
 	rm -rf $(BUILD_WIN32)
 
 # --- Windows x64: napSheen.dll for 64-bit hosts, cross-built from the same
-# sources, tested under Wine in a 64-bit prefix inside its build tree
+# sources, tested under Wine in a 64-bit prefix inside its build tree (made
+# by the first test run)
 
 .PHONY: build-win64 test-win64 dist-win64 clean-win64
 

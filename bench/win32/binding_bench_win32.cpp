@@ -37,12 +37,20 @@ extern "C" napSheen_fn direct_napSheen;
 namespace napsheen_bench {
 namespace {
 
-// The build as the table names it.
+// The build as the table names it, and where its figures were taken: the
+// i386 machine (scripts/i386/machine) emulates the processor, so its
+// nanoseconds are not the hardware's; only the ratios compare.
+std::string platform()
+{
 #if defined(_WIN64)
-const std::string kPlatform = "Wine x64";
+    std::string name = "Wine x64";
 #else
-const std::string kPlatform = "Wine i386";
+    std::string name = "Wine i386";
 #endif
+    if (std::getenv("NAPSHEEN_I386_MACHINE") != nullptr)
+        name += " (emulated machine)";
+    return name;
+}
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -159,7 +167,7 @@ BindingFigure stub_alone(const char* function, const Batch& direct, const Batch&
     std::printf("timing %s, directly and through the DLL's stub...\n", function);
     std::fflush(stdout);
     const std::vector<double> ns = time_interleaved({direct, stub});
-    return {kPlatform + ", " + function, ns[0], ns[1], 1};
+    return {platform() + ", " + function, ns[0], ns[1], 1};
 }
 
 BindingFigure in_shading_call(napSheen_fn* dll_shade)
@@ -179,7 +187,7 @@ BindingFigure in_shading_call(napSheen_fn* dll_shade)
         time_interleaved({[&](long n) { shade_batch(&direct_napSheen, record, result, n); },
                           [&](long n) { shade_batch(dll_shade, record, result, n); }},
                          TimingPlan{201, 0.0005}); // a few hundred shading calls a batch
-    return {kPlatform + ", napSheen 4 lights x 16 samples", ns[0], ns[1], Record::kHostCalls};
+    return {platform() + ", napSheen 4 lights x 16 samples", ns[0], ns[1], Record::kHostCalls};
 }
 
 } // namespace
