@@ -1,11 +1,21 @@
 // The scene-language reader: what good files say, where bad files fail and
 // what each message expects, the checks of instances against a declaration,
-// and numbers written and read back to the same bits.
+// numbers written and read back to the same bits, and the files it refuses
+// to read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <random>
 
 #include "scene_language/scene_file.h"
@@ -339,6 +349,84 @@ TEST(SceneLanguage, InstancesWrittenReadBackAsWritten)
     EXPECT_EQ(scene.instances.front().name, "say \"hi\"");
     mi::check_instance(scene.declarations.front(), scene.instances.front(), "w.mi");
 }
+
+// A folder of its own for a test's files, removed with what it holds.
+class TestFolder {
+public:
+    TestFolder() : path_(std::filesystem::path(testing::TempDir()) / ("scene_language_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder() { std::filesystem::remove_all(path_); }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct UnreadableFile {
+    const char* name;
+    // Makes the file in the folder, returns its path.
+    std::function<std::string(const TestFolder&)> make;
+    const char* says; // after "cannot read PATH: "
+};
+
+void PrintTo(const UnreadableFile& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableFiles : public ::testing::TestWithParam<UnreadableFile> {};
+
+TEST_P(UnreadableFiles, AreRefusedNamingThePathWithoutReadingOn)
+{
+    const TestFolder folder;
+    const std::string path = GetParam().make(folder);
+    auto reading = std::async(std::launch::async, [&] {
+        try {
+            mi::read_scene_file(path);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("read without an error");
+    });
+    // A reader that waits on a named pipe is let go by opening the pipe's
+    // other end, so that the test fails rather than hangs.
+    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the reader waited on " << path << ": " << reading.get();
+    }
+    const std::string message = reading.get();
+    EXPECT_EQ(message, "cannot read " + path + ": " + GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneLanguage, UnreadableFiles,
+    ::testing::Values(
+        UnreadableFile{"missing", [](const TestFolder& f) { return f / "nowhere.mi"; }, "No such file or directory"},
+        UnreadableFile{"folder",
+                       [](const TestFolder& f) {
+                           std::filesystem::create_directory(f / "folder.mi");
+                           return f / "folder.mi";
+                       },
+                       "it is a folder"},
+        UnreadableFile{"named_pipe",
+                       [](const TestFolder& f) {
+                           EXPECT_EQ(::mkfifo((f / "pipe.mi").c_str(), 0600), 0);
+                           return f / "pipe.mi";
+                       },
+                       "it is a named pipe, not a regular file"},
+        UnreadableFile{"device", [](const TestFolder&) { return std::string("/dev/null"); },
+                       "it is a device, not a regular file"},
+        UnreadableFile{"larger_than_the_bound",
+                       [](const TestFolder& f) {
+                           std::string path = f / "large.mi";
+                           std::ofstream(path) << "# a comment\n";
+                           std::filesystem::resize_file(path, mi::kLargestSceneFile + 1); // sparse: nothing written
+                           return path;
+                       },
+                       "it is 268435457 bytes, more than a scene file may hold (256 MiB)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace napsheen_test

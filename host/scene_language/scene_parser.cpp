@@ -1,11 +1,5 @@
 #include "scene_file.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "parsers.h"
 
 namespace napsheen::mi {
@@ -71,6 +65,9 @@ SceneFile parse_scene(std::string_view text, const std::string& file)
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
+    // Lines and columns are ints; a text within the bound keeps them so.
+    if (text.size() > kLargestSceneFile)
+        throw SyntaxError(file, {}, "the file is " + scene_file_too_large(text.size()));
     TokenStream in(tokenize(text, file), file);
     SceneFile scene;
     scene.file = file;
@@ -103,21 +100,6 @@ SceneFile parse_scene(std::string_view text, const std::string& file)
     }
     scene.end = in.peek().position;
     return scene;
-}
-
-SceneFile read_scene_file(const std::string& path)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw std::runtime_error("cannot read " + path + ": it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path + ": " + std::generic_category().message(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw std::runtime_error("cannot read " + path);
-    return parse_scene(text.str(), path);
 }
 
 const Parameter* Declaration::parameter(const std::string& parameter_name) const
