@@ -1,7 +1,8 @@
 // The scene-language reader: what good files say, where bad files fail and
 // what each message expects, the checks of instances against a declaration,
-// numbers written and read back to the same bits, and the files it refuses
-// to read.
+// numbers written and read back to the same bits, and the bounds that keep a
+// hostile or mistaken file from costing more than a message: the files it
+// opens, the length of what a message echoes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -348,6 +349,97 @@ TEST(SceneLanguage, InstancesWrittenReadBackAsWritten)
     ASSERT_EQ(scene.instances.size(), 1u);
     EXPECT_EQ(scene.instances.front().name, "say \"hi\"");
     mi::check_instance(scene.declarations.front(), scene.instances.front(), "w.mi");
+}
+
+// The error a text gives when read and every instance of a shader it declares
+// is checked against that declaration; "" when none.
+std::string read_error(const std::string& text)
+{
+    try {
+        const mi::SceneFile scene = mi::parse_scene(text, "bad.mi");
+        for (const mi::ShaderInstance& instance : scene.instances)
+            if (const mi::Declaration* declaration = scene.declaration(instance.shader))
+                mi::check_instance(*declaration, instance, "bad.mi");
+    } catch (const mi::SyntaxError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// "declare shader "s" ( scalar "p0", ... ) end declare" with `count` parameters.
+std::string many_parameters(int count)
+{
+    std::string text = "declare shader \"s\" (\n";
+    for (int i = 0; i < count; ++i)
+        text += "    scalar \"p" + std::to_string(i) + "\",\n";
+    return text + ") end declare\n";
+}
+
+// A name as long as a file may make one; a message shows its start.
+const std::string kLong(100000, 'x');
+const std::string kLongShown = std::string(mi::kShownBytes, 'x') + "...";
+const std::string kLongNumber = "1" + std::string(100000, '0');
+const std::string kLongNumberShown = kLongNumber.substr(0, mi::kShownBytes) + "...";
+
+struct LongToken {
+    const char* name;
+    std::string text;
+    std::string says; // with the long token as shown
+};
+
+void PrintTo(const LongToken& c, std::ostream* out) { *out << c.name; }
+
+class LongTokens : public ::testing::TestWithParam<LongToken> {};
+
+TEST_P(LongTokens, AreShownCutInMessages)
+{
+    const std::string message = read_error(GetParam().text);
+    ASSERT_FALSE(message.empty()) << "read without an error";
+    EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+    EXPECT_NE(message.find(GetParam().says), std::string::npos) << message.substr(0, 400);
+}
+
+const std::string kCloth = "declare shader \"cloth\" ( color \"tint\", struct { scalar \"a\" } \"pair\" ) end declare\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneLanguage, LongTokens,
+    ::testing::Values(
+        LongToken{"string_found", "link \"a\" \"" + kLong + "\"", "found \"" + kLongShown + "\""},
+        LongToken{"word_found", "link \"a\" " + kLong, "found '" + kLongShown + "'"},
+        LongToken{"malformed_number", "shader \"i\" \"s\" ( \"a\" " + kLongNumber + "x )",
+                  "malformed number '" + kLongNumberShown + "'"},
+        LongToken{"annotation_found", "shader \"i\" \"s\" ( #:" + kLong, "found an annotation (#:" + kLongShown + ")"},
+        LongToken{"annotation_keyword", "declare shader \"s\" ( scalar \"a\" #:" + kLong + " 1\n) end declare",
+                  "'" + kLongShown + "' is not an annotation keyword"},
+        LongToken{"parameter_twice", "declare shader \"s\" ( scalar \"" + kLong + "\", color \"" + kLong + "\" )",
+                  "parameter \"" + kLongShown + "\" declared twice"},
+        LongToken{"after_a_parameter", "declare shader \"s\" ( scalar \"" + kLong + "\" scalar \"b\" )",
+                  "after parameter \"" + kLongShown + "\""},
+        LongToken{"in_a_declaration", "declare shader \"" + kLong + "\" ( ) 5",
+                  "to close the declaration of \"" + kLongShown + "\""},
+        LongToken{"instance", "shader \"" + kLong + "\" \"s\" 1", "to open the parameters of \"" + kLongShown + "\""},
+        LongToken{"gui_attribute", "gui \"g\" { control \"c\" \"scalar\" ( \"" + kLong + "\" 1 ] ) }",
+                  "after attribute \"" + kLongShown + "\""},
+        LongToken{"unknown_parameter", kCloth + "shader \"i\" \"cloth\" ( \"" + kLong + "\" 1 )",
+                  "no parameter \"" + kLongShown + "\" (its parameters: tint, pair)"},
+        LongToken{"name_for_a_colour", kCloth + "shader \"i\" \"cloth\" ( \"tint\" \"" + kLong + "\" )",
+                  "found a name (\"" + kLongShown + "\")"},
+        LongToken{"unknown_member", kCloth + "shader \"i\" \"cloth\" ( \"pair\" { \"" + kLong + "\" 1 } )",
+                  "has no member \"" + kLongShown + "\""},
+        LongToken{"member_of_a_long_name",
+                  "declare shader \"s\" ( array struct { scalar \"a\" } \"" + kLong + "\" ) end declare\n" +
+                      "shader \"i\" \"s\" ( \"" + kLong + "\" [ { \"a\" 1 }, { \"a\" \"b\" } ] )",
+                  "\"" + kLongShown + "\" is a scalar: expected one number, found a name (\"b\")"},
+        LongToken{"scalar_out_of_range", kCloth + "shader \"i\" \"cloth\" ( \"pair\" { \"a\" " + kLongNumber + " } )",
+                  "\"pair.a\": " + kLongNumberShown + " is out of range"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SceneLanguage, AMessageListingEveryNameIsCut)
+{
+    const std::string message = read_error(many_parameters(5000) + "shader \"i\" \"s\" ( \"q\" 1 )");
+    EXPECT_NE(message.find("has no parameter \"q\" (its parameters: p0, p1, p2,"), std::string::npos) << message;
+    EXPECT_LE(message.size(), std::string("bad.mi:5003:24: ").size() + mi::kLongestProblem + 3);
+    EXPECT_EQ(message.substr(message.size() - 3), "...");
 }
 
 // A folder of its own for a test's files, removed with what it holds.

@@ -47,7 +47,7 @@ public:
         while (tokens_[next_].kind == TokenKind::number && static_cast<int>(atoms.size()) < most)
             atoms.push_back(take(Atom::Kind::number));
         if (atoms.empty())
-            fail_expected("a number after '" + keyword + "'");
+            fail_expected("a number after '" + shown(keyword) + "'");
         return atoms;
     }
 
@@ -55,14 +55,14 @@ public:
     {
         const Token& token = tokens_[next_];
         if (token.kind != TokenKind::number || token.text.find_first_of(".eE") != std::string::npos)
-            fail_expected("an integer after '" + keyword + "'");
+            fail_expected("an integer after '" + shown(keyword) + "'");
         return take(Atom::Kind::number);
     }
 
     Atom string(const std::string& keyword)
     {
         if (tokens_[next_].kind != TokenKind::string)
-            fail_expected("a quoted string after '" + keyword + "'");
+            fail_expected("a quoted string after '" + shown(keyword) + "'");
         return take(Atom::Kind::string);
     }
 
@@ -71,7 +71,7 @@ public:
         const Token& token = tokens_[next_];
         if (token.kind != TokenKind::word ||
             (token.text != "true" && token.text != "false" && token.text != "on" && token.text != "off"))
-            fail_expected("true or false after '" + keyword + "'");
+            fail_expected("true or false after '" + shown(keyword) + "'");
         return take(Atom::Kind::word);
     }
 
@@ -113,7 +113,7 @@ void set_once(Slot& slot, Slot value, const Token& keyword, AnnotationReader& re
             return slot.has_value();
     }();
     if (given)
-        reader.fail(keyword.position, "'" + keyword.text + "' given twice");
+        reader.fail(keyword.position, "'" + shown(keyword.text) + "' given twice");
     slot = std::move(value);
 }
 
@@ -129,7 +129,7 @@ void parse_annotation(const Token& line, AnnotationPlace place, Annotations& int
         const std::string& k = keyword.text;
         if (place == AnnotationPlace::requirements) {
             if (k != "nodeid")
-                reader.fail(keyword.position, "'" + k + "' is not an annotation of a declaration's requirements "
+                reader.fail(keyword.position, "'" + shown(k) + "' is not an annotation of a declaration's requirements "
                                               "(only nodeid is; default, min, max, softmin, softmax, shortname and "
                                               "hidden follow a parameter)");
             set_once(into.nodeid, std::optional<Atom>(reader.integer(k)), keyword, reader);
@@ -150,7 +150,7 @@ void parse_annotation(const Token& line, AnnotationPlace place, Annotations& int
         } else if (k == "nodeid") {
             reader.fail(keyword.position, "'nodeid' belongs in the declaration's requirements, after its parameters");
         } else {
-            reader.fail(keyword.position, "'" + k + "' is not an annotation keyword (default, min, max, softmin, "
+            reader.fail(keyword.position, "'" + shown(k) + "' is not an annotation keyword (default, min, max, softmin, "
                                           "softmax, shortname, hidden)");
         }
     }

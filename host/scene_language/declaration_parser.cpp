@@ -85,11 +85,11 @@ std::vector<Parameter> parse_parameters(TokenStream& in, char close, const std::
         take_annotations(in, parameter.annotations);
         for (const Parameter& earlier : parameters)
             if (earlier.name == parameter.name)
-                in.fail(parameter.position, "parameter \"" + parameter.name + "\" declared twice in " + owner);
+                in.fail(parameter.position, "parameter \"" + shown(parameter.name) + "\" declared twice in " + owner);
         parameters.push_back(std::move(parameter));
         if (!comma && !in.at_punctuation(close))
-            in.fail_expected("',' or '" + std::string(1, close) + "' after parameter \"" + parameters.back().name +
-                             "\"");
+            in.fail_expected("',' or '" + std::string(1, close) + "' after parameter \"" +
+                             shown(parameters.back().name) + "\"");
     }
     return parameters;
 }
@@ -127,7 +127,7 @@ Declaration parse_declaration(TokenStream& in)
         take_annotations(in, declaration.result_annotations);
     }
     declaration.name = in.expect_string("the shader's name").text;
-    const std::string owner = "the declaration of \"" + declaration.name + "\"";
+    const std::string owner = "the declaration of \"" + shown(declaration.name) + "\"";
     in.expect_punctuation('(', "to open the parameters of " + owner);
     declaration.parameters = parse_parameters(in, ')', owner);
 

@@ -152,7 +152,7 @@ private:
         if (is_letter(peek()) || is_digit(peek()) || peek() == '.') {
             while (!done() && !is_space(peek()) && !is_punctuation(peek()))
                 text += take();
-            throw SyntaxError(file_, start, "malformed number '" + text + "'");
+            throw SyntaxError(file_, start, "malformed number '" + shown(text) + "'");
         }
         return text;
     }
@@ -181,13 +181,13 @@ std::string describe(const Token& token)
     case TokenKind::end:
         return "the end of the file";
     case TokenKind::string:
-        return "\"" + token.text + "\"";
+        return "\"" + shown(token.text) + "\"";
     case TokenKind::number:
-        return token.text;
+        return shown(token.text);
     case TokenKind::annotation:
-        return "an annotation (#:" + token.text + ")";
+        return "an annotation (#:" + shown(token.text) + ")";
     default:
-        return "'" + token.text + "'";
+        return "'" + shown(token.text) + "'";
     }
 }
 

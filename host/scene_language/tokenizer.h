@@ -25,7 +25,8 @@ struct Token {
 // string left open at the end of its line.
 std::vector<Token> tokenize(std::string_view text, const std::string& file);
 
-// How a token reads in a message: 'declare', "name", 0.5, end of file.
+// How a token reads in a message: 'declare', "name", 0.5, end of file; a
+// long one cut (shown()).
 std::string describe(const Token& token);
 
 } // namespace napsheen::mi

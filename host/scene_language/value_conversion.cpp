@@ -13,9 +13,9 @@ std::string given(const Value& value)
     case Value::Kind::numbers:
         return std::to_string(value.atoms.size()) + (value.atoms.size() == 1 ? " number" : " numbers");
     case Value::Kind::boolean:
-        return "'" + value.atoms.front().text + "'";
+        return "'" + shown(value.atoms.front().text) + "'";
     case Value::Kind::string:
-        return "a name (\"" + value.atoms.front().text + "\")";
+        return "a name (\"" + shown(value.atoms.front().text) + "\")";
     case Value::Kind::connection:
         return "a connection";
     case Value::Kind::array:
@@ -29,7 +29,7 @@ std::string given(const Value& value)
                        const std::string& file)
 {
     throw SyntaxError(file, value.position,
-                      "\"" + name + "\" is " + type + ": expected " + wants + ", found " + given(value));
+                      "\"" + shown(name) + "\" is " + type + ": expected " + wants + ", found " + given(value));
 }
 
 const std::vector<Atom>& numbers(const Value& value, std::size_t least, std::size_t most, const std::string& name,
@@ -50,9 +50,10 @@ Number parse_number(const Atom& atom, const std::string& name, const char* range
     Number number{};
     const auto [stop, error] = std::from_chars(begin, end, number);
     if (error == std::errc::result_out_of_range)
-        throw SyntaxError(file, atom.position, "\"" + name + "\": " + atom.text + " is out of range for " + range);
+        throw SyntaxError(file, atom.position,
+                          "\"" + shown(name) + "\": " + shown(atom.text) + " is out of range for " + range);
     if (error != std::errc() || stop != end)
-        throw SyntaxError(file, atom.position, "\"" + name + "\": '" + atom.text + "' is not a number");
+        throw SyntaxError(file, atom.position, "\"" + shown(name) + "\": '" + shown(atom.text) + "' is not a number");
     return number;
 }
 
@@ -79,10 +80,11 @@ void check_structure(const Type& type, const Value& value, const std::string& na
             if (p.name == member.name)
                 declared = &p;
         if (declared == nullptr)
-            throw SyntaxError(file, member.position, "\"" + name + "\" has no member \"" + member.name + "\"");
+            throw SyntaxError(file, member.position,
+                              "\"" + shown(name) + "\" has no member \"" + shown(member.name) + "\"");
         for (std::size_t j = 0; j < i; ++j)
             if (value.members[j].name == member.name)
-                throw SyntaxError(file, member.position, "member \"" + member.name + "\" given twice");
+                throw SyntaxError(file, member.position, "member \"" + shown(member.name) + "\" given twice");
         check_value(declared->type, member.value, name + "." + member.name, file);
     }
 }
@@ -98,7 +100,8 @@ int to_integer(const Value& value, const std::string& name, const std::string& f
 {
     const Atom& atom = numbers(value, 1, 1, name, "an integer", "one integer", file).front();
     if (atom.text.find_first_of(".eE") != std::string::npos)
-        throw SyntaxError(file, atom.position, "\"" + name + "\" is an integer: expected one integer, found " + atom.text);
+        throw SyntaxError(file, atom.position,
+                          "\"" + shown(name) + "\" is an integer: expected one integer, found " + shown(atom.text));
     return parse_number<int>(atom, name, "an integer (32 bits)", file);
 }
 
@@ -184,15 +187,18 @@ void check_instance(const Declaration& declaration, const ShaderInstance& instan
         const Parameter* parameter = declaration.parameter(assignment.name);
         if (parameter == nullptr) {
             std::string names;
-            for (const Parameter& p : declaration.parameters)
-                names += (names.empty() ? "" : ", ") + p.name;
+            for (const Parameter& p : declaration.parameters) {
+                names += (names.empty() ? "" : ", ") + shown(p.name);
+                if (names.size() > kLongestProblem)
+                    break; // the message is cut there
+            }
             throw SyntaxError(file, assignment.position,
-                              "\"" + declaration.name + "\" has no parameter \"" + assignment.name + "\" (its parameters: " +
-                                  names + ")");
+                              "\"" + shown(declaration.name) + "\" has no parameter \"" + shown(assignment.name) +
+                                  "\" (its parameters: " + names + ")");
         }
         for (std::size_t j = 0; j < i; ++j)
             if (instance.parameters[j].name == assignment.name)
-                throw SyntaxError(file, assignment.position, "parameter \"" + assignment.name + "\" given twice");
+                throw SyntaxError(file, assignment.position, "parameter \"" + shown(assignment.name) + "\" given twice");
         check_value(parameter->type, assignment.value, assignment.name, file);
     }
 }
