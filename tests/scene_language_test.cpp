@@ -2,7 +2,7 @@
 // what each message expects, the checks of instances against a declaration,
 // numbers written and read back to the same bits, and the bounds that keep a
 // hostile or mistaken file from costing more than a message: the files it
-// opens, the length of what a message echoes.
+// opens, the tokens it keeps, the length of what a message echoes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -440,6 +440,26 @@ TEST(SceneLanguage, AMessageListingEveryNameIsCut)
     EXPECT_NE(message.find("has no parameter \"q\" (its parameters: p0, p1, p2,"), std::string::npos) << message;
     EXPECT_LE(message.size(), std::string("bad.mi:5003:24: ").size() + mi::kLongestProblem + 3);
     EXPECT_EQ(message.substr(message.size() - 3), "...");
+}
+
+TEST(SceneLanguage, KeepsABoundedNumberOfTokensAndPassesOverAnyNumber)
+{
+    const std::size_t most = mi::kMostKeptTokens;
+    std::string numbers;
+    numbers.reserve(2 * most);
+    for (std::size_t i = 0; i < most; ++i)
+        numbers += "1 ";
+    const std::string kept = read_error("shader \"i\" \"s\" ( \"a\" " + numbers + ")");
+    EXPECT_EQ(kept.rfind("bad.mi:1:", 0), 0u) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("more than " + std::to_string(most) + " tokens in the file's declarations"),
+              std::string::npos)
+        << kept.substr(0, 200);
+
+    // The same numbers as a scene's geometry are passed over, not kept.
+    const mi::SceneFile scene = mi::parse_scene(
+        "object \"ball\"\n" + numbers + numbers + "\nend object\nshader \"i\" \"s\" ( \"a\" 1 )\n", "scene.mi");
+    ASSERT_EQ(scene.instances.size(), 1u);
+    EXPECT_EQ(where(scene.instances.front().position), "4:1");
 }
 
 // A folder of its own for a test's files, removed with what it holds.

@@ -109,10 +109,11 @@ int parse_integer(TokenStream& in, const std::string& what)
 // word and the values on the same line.
 void skip_option(TokenStream& in)
 {
-    const int line = in.take().position.line;
+    const int line = in.peek().position.line;
+    in.pass();
     while (in.peek().position.line == line && in.peek().kind != TokenKind::annotation &&
            in.peek().kind != TokenKind::end && !in.at_word("end"))
-        in.take();
+        in.pass();
 }
 
 } // namespace

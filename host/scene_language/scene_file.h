@@ -20,6 +20,12 @@ namespace napsheen::mi {
 // inline may be hundreds of megabytes, of which the reader keeps nothing.
 constexpr std::size_t kLargestSceneFile = std::size_t{256} << 20;
 
+// The most tokens a file's declarations, guis and shader instances hold,
+// which the reader keeps (as values, some hundred bytes each): a material's
+// file holds hundreds. Tokens passed over, as a scene's geometry, do not
+// count. A SyntaxError at the token past the bound.
+constexpr std::size_t kMostKeptTokens = 1000000;
+
 // SyntaxError at 1:1 for a text larger than kLargestSceneFile.
 SceneFile parse_scene(std::string_view text, const std::string& file);
 
