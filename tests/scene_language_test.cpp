@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected a parameter type"},
         BadFile{"parameter_twice", "declare shader \"s\" ( scalar \"a\", color \"a\" ) end declare", "1:34",
                 "declared twice"},
+        BadFile{"member_twice", "declare shader \"s\" ( struct { scalar \"a\", color \"a\" } \"p\" ) end declare", "1:43",
+                "parameter \"a\" declared twice in the structure"},
         BadFile{"missing_comma", "declare shader \"s\" ( scalar \"a\" scalar \"b\" ) end declare", "1:33",
                 "',' or ')' after parameter \"a\""},
         BadFile{"version_not_an_integer", "declare shader \"s\" () version 2.5 end declare", "1:31", "an integer"},
@@ -304,6 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"lights_not_an_array", "\"lights\" \"key\"", "20:30", "is an array light: expected [ value, ... ]"},
         BadValue{"light_given_a_number", "\"lights\" [ \"key\", 2 ]", "20:39", "is a light: expected a quoted name"},
         BadValue{"unknown_struct_member", "\"pair\" { \"c\" 1 }", "20:30", "\"pair\" has no member \"c\""},
+        BadValue{"struct_member_twice", "\"pair\" { \"a\" 1, \"b\" 2, \"a\" 3 }", "20:44", "member \"a\" given twice"},
+        BadValue{"struct_member_of_its_type", "\"pair\" { \"a\" 1, \"b\" 2.5 }", "20:41",
+                 "\"pair.b\" is an integer: expected one integer, found 2.5"},
         BadValue{"parameter_twice", "\"mode\" 1, \"mode\" 2", "20:31", "given twice"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -440,6 +445,28 @@ TEST(SceneLanguage, AMessageListingEveryNameIsCut)
     EXPECT_NE(message.find("has no parameter \"q\" (its parameters: p0, p1, p2,"), std::string::npos) << message;
     EXPECT_LE(message.size(), std::string("bad.mi:5003:24: ").size() + mi::kLongestProblem + 3);
     EXPECT_EQ(message.substr(message.size() - 3), "...");
+}
+
+TEST(SceneLanguage, FindsRepeatedNamesAmongManyAtTheirPlace)
+{
+    // Many parameters: the names the checks hold must survive the growth of
+    // the lists that own them.
+    const int count = 20000;
+    const std::string declaration = many_parameters(count);
+    EXPECT_EQ(read_error(declaration), "");
+
+    std::string twice = declaration;
+    twice.insert(twice.rfind(')'), "    integer \"p12345\"\n");
+    EXPECT_EQ(read_error(twice).rfind("bad.mi:" + std::to_string(count + 2) + ":5: parameter \"p12345\" declared twice", 0),
+              0u)
+        << read_error(twice).substr(0, 200);
+
+    std::string instance = "shader \"i\" \"s\" (\n";
+    for (int i = count - 1; i >= 0; --i)
+        instance += "    \"p" + std::to_string(i) + "\" " + std::to_string(i) + ",\n";
+    EXPECT_EQ(read_error(declaration + instance + ")\n"), "");
+    EXPECT_EQ(read_error(declaration + instance + "    \"p7\" 1\n)\n"),
+              "bad.mi:" + std::to_string(count + 4 + count) + ":5: parameter \"p7\" given twice");
 }
 
 TEST(SceneLanguage, KeepsABoundedNumberOfTokensAndPassesOverAnyNumber)

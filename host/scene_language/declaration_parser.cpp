@@ -1,6 +1,7 @@
 #include "parsers.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace napsheen::mi {
 
@@ -71,6 +72,7 @@ void take_annotations(TokenStream& in, Annotations& into)
 std::vector<Parameter> parse_parameters(TokenStream& in, char close, const std::string& owner)
 {
     std::vector<Parameter> parameters;
+    std::unordered_set<std::string> names;
     if (in.peek().kind == TokenKind::annotation)
         in.fail(in.peek().position, "an annotation (#:) must follow the parameter it describes");
     while (!in.take_punctuation(close)) {
@@ -83,9 +85,8 @@ std::vector<Parameter> parse_parameters(TokenStream& in, char close, const std::
         take_annotations(in, parameter.annotations);
         const bool comma = in.take_punctuation(',');
         take_annotations(in, parameter.annotations);
-        for (const Parameter& earlier : parameters)
-            if (earlier.name == parameter.name)
-                in.fail(parameter.position, "parameter \"" + shown(parameter.name) + "\" declared twice in " + owner);
+        if (!names.insert(parameter.name).second)
+            in.fail(parameter.position, "parameter \"" + shown(parameter.name) + "\" declared twice in " + owner);
         parameters.push_back(std::move(parameter));
         if (!comma && !in.at_punctuation(close))
             in.fail_expected("',' or '" + std::string(1, close) + "' after parameter \"" +
