@@ -228,6 +228,13 @@ CLANG_CMAKE = -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 FUZZER = $(BUILD_ASAN)/tests/napsheen_shading_fuzzer
 FUZZ_ARGS = -dict=tests/fuzz/shading.dict -print_final_stats=1 \
 	-artifact_prefix=$(BUILD_ASAN)/fuzz-artifacts/ $(BUILD_ASAN)/fuzz-corpus tests/fuzz/corpus
+# The scene-language reader's fuzzer, for a third of the shading fuzzer's time,
+# seeded from the shipped declaration and the tests' scene files.
+SCENE_FUZZ_SECONDS = $(shell echo $$(( $(FUZZ_SECONDS) / 3 + 1 )))
+SCENE_FUZZ_LONG_SECONDS = $(shell echo $$(( $(FUZZ_LONG_SECONDS) / 3 + 1 )))
+SCENE_FUZZER = $(BUILD_ASAN)/tests/napsheen_scene_reader_fuzzer
+SCENE_FUZZ_ARGS = -dict=tests/fuzz/scene.dict -print_final_stats=1 -seed_inputs=shader/napSheen.mi \
+	-artifact_prefix=$(BUILD_ASAN)/scene-fuzz-artifacts/ $(BUILD_ASAN)/scene-fuzz-corpus tests/fuzz/scene-corpus
 CPPCHECK_ARGS = --enable=warning,style,performance,portability --inconclusive --std=c++17 \
 	--library=googletest --library=posix --inline-suppr --quiet --error-exitcode=1 \
 	--suppressions-list=.cppcheck-suppressions
@@ -250,17 +257,25 @@ test-tsan: | deps ## every test under ThreadSanitizer
 
 # The bounded run of `make test` keeps libFuzzer's chatter in a log and shows
 # its totals; on a failure, the end of the log with the call as a table row.
-test-fuzz: build-asan ## fuzz the shading call for FUZZ_SECONDS (60)
+test-fuzz: build-asan ## fuzz the shading call for FUZZ_SECONDS (60), the scene reader for a third of it
 	@mkdir -p $(BUILD_ASAN)/fuzz-corpus $(BUILD_ASAN)/fuzz-artifacts
 	@echo "fuzzing napSheen for $(FUZZ_SECONDS) s (log: $(BUILD_ASAN)/fuzz.log)"
 	@$(FUZZER) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_ARGS) >$(BUILD_ASAN)/fuzz.log 2>&1 \
 	  || { tail -n 80 $(BUILD_ASAN)/fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' $(BUILD_ASAN)/fuzz.log
 	@echo "corpus: $$(ls $(BUILD_ASAN)/fuzz-corpus | wc -l) inputs found, $$(ls tests/fuzz/corpus | wc -l) seeds"
+	@mkdir -p $(BUILD_ASAN)/scene-fuzz-corpus $(BUILD_ASAN)/scene-fuzz-artifacts
+	@echo "fuzzing the scene reader for $(SCENE_FUZZ_SECONDS) s (log: $(BUILD_ASAN)/scene-fuzz.log)"
+	@$(SCENE_FUZZER) -max_total_time=$(SCENE_FUZZ_SECONDS) $(SCENE_FUZZ_ARGS) >$(BUILD_ASAN)/scene-fuzz.log 2>&1 \
+	  || { tail -n 80 $(BUILD_ASAN)/scene-fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' $(BUILD_ASAN)/scene-fuzz.log
+	@echo "corpus: $$(ls $(BUILD_ASAN)/scene-fuzz-corpus | wc -l) inputs found, $$(ls tests/fuzz/scene-corpus | wc -l) seeds and the declaration"
 
-fuzz: build-asan ## fuzz for FUZZ_LONG_SECONDS (1800), keeping what it finds
+fuzz: build-asan ## fuzz for FUZZ_LONG_SECONDS (1800), the scene reader for a third of it, keeping what they find
 	@mkdir -p $(BUILD_ASAN)/fuzz-corpus $(BUILD_ASAN)/fuzz-artifacts
 	$(FUZZER) -max_total_time=$(FUZZ_LONG_SECONDS) $(FUZZ_ARGS)
+	@mkdir -p $(BUILD_ASAN)/scene-fuzz-corpus $(BUILD_ASAN)/scene-fuzz-artifacts
+	$(SCENE_FUZZER) -max_total_time=$(SCENE_FUZZ_LONG_SECONDS) $(SCENE_FUZZ_ARGS)
 
 # Writes the case table's rows as seeds into tests/fuzz/corpus.
 fuzz-seeds: build ## write the case table's rows as fuzzer seeds

@@ -1,11 +1,22 @@
 // The scene-language reader: what good files say, where bad files fail and
 // what each message expects, the checks of instances against a declaration,
-// and numbers written and read back to the same bits.
+// numbers written and read back to the same bits, and the bounds that keep a
+// hostile or mistaken file from costing more than a message: the files it
+// opens, the tokens it keeps, the length of what a message echoes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <random>
 
 #include "scene_language/scene_file.h"
@@ -220,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected a parameter type"},
         BadFile{"parameter_twice", "declare shader \"s\" ( scalar \"a\", color \"a\" ) end declare", "1:34",
                 "declared twice"},
+        BadFile{"member_twice", "declare shader \"s\" ( struct { scalar \"a\", color \"a\" } \"p\" ) end declare", "1:43",
+                "parameter \"a\" declared twice in the structure"},
         BadFile{"missing_comma", "declare shader \"s\" ( scalar \"a\" scalar \"b\" ) end declare", "1:33",
                 "',' or ')' after parameter \"a\""},
         BadFile{"version_not_an_integer", "declare shader \"s\" () version 2.5 end declare", "1:31", "an integer"},
@@ -293,6 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"lights_not_an_array", "\"lights\" \"key\"", "20:30", "is an array light: expected [ value, ... ]"},
         BadValue{"light_given_a_number", "\"lights\" [ \"key\", 2 ]", "20:39", "is a light: expected a quoted name"},
         BadValue{"unknown_struct_member", "\"pair\" { \"c\" 1 }", "20:30", "\"pair\" has no member \"c\""},
+        BadValue{"struct_member_twice", "\"pair\" { \"a\" 1, \"b\" 2, \"a\" 3 }", "20:44", "member \"a\" given twice"},
+        BadValue{"struct_member_of_its_type", "\"pair\" { \"a\" 1, \"b\" 2.5 }", "20:41",
+                 "\"pair.b\" is an integer: expected one integer, found 2.5"},
         BadValue{"parameter_twice", "\"mode\" 1, \"mode\" 2", "20:31", "given twice"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -339,6 +355,217 @@ TEST(SceneLanguage, InstancesWrittenReadBackAsWritten)
     EXPECT_EQ(scene.instances.front().name, "say \"hi\"");
     mi::check_instance(scene.declarations.front(), scene.instances.front(), "w.mi");
 }
+
+// The error a text gives when read and every instance of a shader it declares
+// is checked against that declaration; "" when none.
+std::string read_error(const std::string& text)
+{
+    try {
+        const mi::SceneFile scene = mi::parse_scene(text, "bad.mi");
+        for (const mi::ShaderInstance& instance : scene.instances)
+            if (const mi::Declaration* declaration = scene.declaration(instance.shader))
+                mi::check_instance(*declaration, instance, "bad.mi");
+    } catch (const mi::SyntaxError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// "declare shader "s" ( scalar "p0", ... ) end declare" with `count` parameters.
+std::string many_parameters(int count)
+{
+    std::string text = "declare shader \"s\" (\n";
+    for (int i = 0; i < count; ++i)
+        text += "    scalar \"p" + std::to_string(i) + "\",\n";
+    return text + ") end declare\n";
+}
+
+// A name as long as a file may make one; a message shows its start.
+const std::string kLong(100000, 'x');
+const std::string kLongShown = std::string(mi::kShownBytes, 'x') + "...";
+const std::string kLongNumber = "1" + std::string(100000, '0');
+const std::string kLongNumberShown = kLongNumber.substr(0, mi::kShownBytes) + "...";
+
+struct LongToken {
+    const char* name;
+    std::string text;
+    std::string says; // with the long token as shown
+};
+
+void PrintTo(const LongToken& c, std::ostream* out) { *out << c.name; }
+
+class LongTokens : public ::testing::TestWithParam<LongToken> {};
+
+TEST_P(LongTokens, AreShownCutInMessages)
+{
+    const std::string message = read_error(GetParam().text);
+    ASSERT_FALSE(message.empty()) << "read without an error";
+    EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+    EXPECT_NE(message.find(GetParam().says), std::string::npos) << message.substr(0, 400);
+}
+
+const std::string kCloth = "declare shader \"cloth\" ( color \"tint\", struct { scalar \"a\" } \"pair\" ) end declare\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneLanguage, LongTokens,
+    ::testing::Values(
+        LongToken{"string_found", "link \"a\" \"" + kLong + "\"", "found \"" + kLongShown + "\""},
+        LongToken{"word_found", "link \"a\" " + kLong, "found '" + kLongShown + "'"},
+        LongToken{"malformed_number", "shader \"i\" \"s\" ( \"a\" " + kLongNumber + "x )",
+                  "malformed number '" + kLongNumberShown + "'"},
+        LongToken{"annotation_found", "shader \"i\" \"s\" ( #:" + kLong, "found an annotation (#:" + kLongShown + ")"},
+        LongToken{"annotation_keyword", "declare shader \"s\" ( scalar \"a\" #:" + kLong + " 1\n) end declare",
+                  "'" + kLongShown + "' is not an annotation keyword"},
+        LongToken{"parameter_twice", "declare shader \"s\" ( scalar \"" + kLong + "\", color \"" + kLong + "\" )",
+                  "parameter \"" + kLongShown + "\" declared twice"},
+        LongToken{"after_a_parameter", "declare shader \"s\" ( scalar \"" + kLong + "\" scalar \"b\" )",
+                  "after parameter \"" + kLongShown + "\""},
+        LongToken{"in_a_declaration", "declare shader \"" + kLong + "\" ( ) 5",
+                  "to close the declaration of \"" + kLongShown + "\""},
+        LongToken{"instance", "shader \"" + kLong + "\" \"s\" 1", "to open the parameters of \"" + kLongShown + "\""},
+        LongToken{"gui_attribute", "gui \"g\" { control \"c\" \"scalar\" ( \"" + kLong + "\" 1 ] ) }",
+                  "after attribute \"" + kLongShown + "\""},
+        LongToken{"unknown_parameter", kCloth + "shader \"i\" \"cloth\" ( \"" + kLong + "\" 1 )",
+                  "no parameter \"" + kLongShown + "\" (its parameters: tint, pair)"},
+        LongToken{"name_for_a_colour", kCloth + "shader \"i\" \"cloth\" ( \"tint\" \"" + kLong + "\" )",
+                  "found a name (\"" + kLongShown + "\")"},
+        LongToken{"unknown_member", kCloth + "shader \"i\" \"cloth\" ( \"pair\" { \"" + kLong + "\" 1 } )",
+                  "has no member \"" + kLongShown + "\""},
+        LongToken{"member_of_a_long_name",
+                  "declare shader \"s\" ( array struct { scalar \"a\" } \"" + kLong + "\" ) end declare\n" +
+                      "shader \"i\" \"s\" ( \"" + kLong + "\" [ { \"a\" 1 }, { \"a\" \"b\" } ] )",
+                  "\"" + kLongShown + "\" is a scalar: expected one number, found a name (\"b\")"},
+        LongToken{"scalar_out_of_range", kCloth + "shader \"i\" \"cloth\" ( \"pair\" { \"a\" " + kLongNumber + " } )",
+                  "\"pair.a\": " + kLongNumberShown + " is out of range"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SceneLanguage, AMessageListingEveryNameIsCut)
+{
+    const std::string message = read_error(many_parameters(5000) + "shader \"i\" \"s\" ( \"q\" 1 )");
+    EXPECT_NE(message.find("has no parameter \"q\" (its parameters: p0, p1, p2,"), std::string::npos) << message;
+    EXPECT_LE(message.size(), std::string("bad.mi:5003:24: ").size() + mi::kLongestProblem + 3);
+    EXPECT_EQ(message.substr(message.size() - 3), "...");
+}
+
+TEST(SceneLanguage, FindsRepeatedNamesAmongManyAtTheirPlace)
+{
+    // Many parameters: the names the checks hold must survive the growth of
+    // the lists that own them.
+    const int count = 20000;
+    const std::string declaration = many_parameters(count);
+    EXPECT_EQ(read_error(declaration), "");
+
+    std::string twice = declaration;
+    twice.insert(twice.rfind(')'), "    integer \"p12345\"\n");
+    EXPECT_EQ(read_error(twice).rfind("bad.mi:" + std::to_string(count + 2) + ":5: parameter \"p12345\" declared twice", 0),
+              0u)
+        << read_error(twice).substr(0, 200);
+
+    std::string instance = "shader \"i\" \"s\" (\n";
+    for (int i = count - 1; i >= 0; --i)
+        instance += "    \"p" + std::to_string(i) + "\" " + std::to_string(i) + ",\n";
+    EXPECT_EQ(read_error(declaration + instance + ")\n"), "");
+    EXPECT_EQ(read_error(declaration + instance + "    \"p7\" 1\n)\n"),
+              "bad.mi:" + std::to_string(count + 4 + count) + ":5: parameter \"p7\" given twice");
+}
+
+TEST(SceneLanguage, KeepsABoundedNumberOfTokensAndPassesOverAnyNumber)
+{
+    const std::size_t most = mi::kMostKeptTokens;
+    std::string numbers;
+    numbers.reserve(2 * most);
+    for (std::size_t i = 0; i < most; ++i)
+        numbers += "1 ";
+    const std::string kept = read_error("shader \"i\" \"s\" ( \"a\" " + numbers + ")");
+    EXPECT_EQ(kept.rfind("bad.mi:1:", 0), 0u) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("more than " + std::to_string(most) + " tokens in the file's declarations"),
+              std::string::npos)
+        << kept.substr(0, 200);
+
+    // The same numbers as a scene's geometry are passed over, not kept.
+    const mi::SceneFile scene = mi::parse_scene(
+        "object \"ball\"\n" + numbers + numbers + "\nend object\nshader \"i\" \"s\" ( \"a\" 1 )\n", "scene.mi");
+    ASSERT_EQ(scene.instances.size(), 1u);
+    EXPECT_EQ(where(scene.instances.front().position), "4:1");
+}
+
+// A folder of its own for a test's files, removed with what it holds.
+class TestFolder {
+public:
+    TestFolder() : path_(std::filesystem::path(testing::TempDir()) / ("scene_language_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder() { std::filesystem::remove_all(path_); }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct UnreadableFile {
+    const char* name;
+    // Makes the file in the folder, returns its path.
+    std::function<std::string(const TestFolder&)> make;
+    const char* says; // after "cannot read PATH: "
+};
+
+void PrintTo(const UnreadableFile& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableFiles : public ::testing::TestWithParam<UnreadableFile> {};
+
+TEST_P(UnreadableFiles, AreRefusedNamingThePathWithoutReadingOn)
+{
+    const TestFolder folder;
+    const std::string path = GetParam().make(folder);
+    auto reading = std::async(std::launch::async, [&] {
+        try {
+            mi::read_scene_file(path);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("read without an error");
+    });
+    // A reader that waits on a named pipe is let go by opening the pipe's
+    // other end, so that the test fails rather than hangs.
+    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the reader waited on " << path << ": " << reading.get();
+    }
+    const std::string message = reading.get();
+    EXPECT_EQ(message, "cannot read " + path + ": " + GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneLanguage, UnreadableFiles,
+    ::testing::Values(
+        UnreadableFile{"missing", [](const TestFolder& f) { return f / "nowhere.mi"; }, "No such file or directory"},
+        UnreadableFile{"folder",
+                       [](const TestFolder& f) {
+                           std::filesystem::create_directory(f / "folder.mi");
+                           return f / "folder.mi";
+                       },
+                       "it is a folder"},
+        UnreadableFile{"named_pipe",
+                       [](const TestFolder& f) {
+                           EXPECT_EQ(::mkfifo((f / "pipe.mi").c_str(), 0600), 0);
+                           return f / "pipe.mi";
+                       },
+                       "it is a named pipe, not a regular file"},
+        UnreadableFile{"device", [](const TestFolder&) { return std::string("/dev/null"); },
+                       "it is a device, not a regular file"},
+        UnreadableFile{"larger_than_the_bound",
+                       [](const TestFolder& f) {
+                           std::string path = f / "large.mi";
+                           std::ofstream(path) << "# a comment\n";
+                           std::filesystem::resize_file(path, mi::kLargestSceneFile + 1); // sparse: nothing written
+                           return path;
+                       },
+                       "it is 268435457 bytes, more than a scene file may hold (256 MiB)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace napsheen_test

@@ -1,106 +1,83 @@
 #include "parsers.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace napsheen::mi {
 
 namespace {
 
-// A token of the annotation's own text, placed in the file: its line, and
-// its column after the "#:".
-SourcePosition in_file(const Token& line, SourcePosition in_line)
-{
-    return {line.position.line, line.position.column + 1 + in_line.column};
-}
-
-// The annotation's text as tokens, placed in the file.
-std::vector<Token> annotation_tokens(const Token& line, const std::string& file)
-{
-    try {
-        std::vector<Token> tokens = tokenize(line.text, file);
-        for (Token& token : tokens)
-            token.position = in_file(line, token.position);
-        return tokens;
-    } catch (const SyntaxError& error) {
-        throw SyntaxError(file, in_file(line, error.position()), error.problem());
-    }
-}
+// Where the annotation's own text starts in the file: after its "#:".
+SourcePosition text_start(const Token& line) { return {line.position.line, line.position.column + 2}; }
 
 class AnnotationReader {
 public:
-    AnnotationReader(const Token& line, const std::string& file) : file_(file), tokens_(annotation_tokens(line, file))
-    {
-    }
+    AnnotationReader(const Token& line, const std::string& file) : in_(line.text, file, text_start(line)) {}
 
-    bool done() const { return tokens_[next_].kind == TokenKind::end; }
-    const Token& keyword()
+    bool done() { return in_.at_end(); }
+    Token keyword()
     {
-        if (tokens_[next_].kind != TokenKind::word)
+        if (in_.peek().kind != TokenKind::word)
             fail_expected("an annotation keyword");
-        return tokens_[next_++];
+        return in_.take();
     }
 
     // 1 to `most` numbers.
     std::vector<Atom> numbers(int most, const std::string& keyword)
     {
         std::vector<Atom> atoms;
-        while (tokens_[next_].kind == TokenKind::number && static_cast<int>(atoms.size()) < most)
+        while (in_.peek().kind == TokenKind::number && static_cast<int>(atoms.size()) < most)
             atoms.push_back(take(Atom::Kind::number));
         if (atoms.empty())
-            fail_expected("a number after '" + keyword + "'");
+            fail_expected("a number after '" + shown(keyword) + "'");
         return atoms;
     }
 
     Atom integer(const std::string& keyword)
     {
-        const Token& token = tokens_[next_];
+        const Token& token = in_.peek();
         if (token.kind != TokenKind::number || token.text.find_first_of(".eE") != std::string::npos)
-            fail_expected("an integer after '" + keyword + "'");
+            fail_expected("an integer after '" + shown(keyword) + "'");
         return take(Atom::Kind::number);
     }
 
     Atom string(const std::string& keyword)
     {
-        if (tokens_[next_].kind != TokenKind::string)
-            fail_expected("a quoted string after '" + keyword + "'");
+        if (in_.peek().kind != TokenKind::string)
+            fail_expected("a quoted string after '" + shown(keyword) + "'");
         return take(Atom::Kind::string);
     }
 
     Atom boolean(const std::string& keyword)
     {
-        const Token& token = tokens_[next_];
+        const Token& token = in_.peek();
         if (token.kind != TokenKind::word ||
             (token.text != "true" && token.text != "false" && token.text != "on" && token.text != "off"))
-            fail_expected("true or false after '" + keyword + "'");
+            fail_expected("true or false after '" + shown(keyword) + "'");
         return take(Atom::Kind::word);
     }
 
-    [[noreturn]] void fail(SourcePosition at, const std::string& problem) const
-    {
-        throw SyntaxError(file_, at, problem);
-    }
+    [[noreturn]] void fail(SourcePosition at, const std::string& problem) const { in_.fail(at, problem); }
 
 private:
     Atom take(Atom::Kind kind)
     {
-        const Token& token = tokens_[next_++];
+        const Token& token = in_.take();
         return {kind, token.text, token.position};
     }
 
-    [[noreturn]] void fail_expected(const std::string& what) const
+    [[noreturn]] void fail_expected(const std::string& what)
     {
-        fail(tokens_[next_].position, "expected " + what + " in the annotation, found " + found());
+        fail(in_.peek().position, "expected " + what + " in the annotation, found " + found());
     }
 
-    std::string found() const
+    std::string found()
     {
-        const Token& token = tokens_[next_];
+        const Token& token = in_.peek();
         return token.kind == TokenKind::end ? "the end of the line" : describe(token);
     }
 
-    const std::string& file_;
-    std::vector<Token> tokens_;
-    std::size_t next_ = 0;
+    TokenStream in_;
 };
 
 template <class Slot>
@@ -113,7 +90,7 @@ void set_once(Slot& slot, Slot value, const Token& keyword, AnnotationReader& re
             return slot.has_value();
     }();
     if (given)
-        reader.fail(keyword.position, "'" + keyword.text + "' given twice");
+        reader.fail(keyword.position, "'" + shown(keyword.text) + "' given twice");
     slot = std::move(value);
 }
 
@@ -125,11 +102,11 @@ void parse_annotation(const Token& line, AnnotationPlace place, Annotations& int
     if (!reader.done() && !into.position)
         into.position = line.position;
     while (!reader.done()) {
-        const Token& keyword = reader.keyword();
+        const Token keyword = reader.keyword();
         const std::string& k = keyword.text;
         if (place == AnnotationPlace::requirements) {
             if (k != "nodeid")
-                reader.fail(keyword.position, "'" + k + "' is not an annotation of a declaration's requirements "
+                reader.fail(keyword.position, "'" + shown(k) + "' is not an annotation of a declaration's requirements "
                                               "(only nodeid is; default, min, max, softmin, softmax, shortname and "
                                               "hidden follow a parameter)");
             set_once(into.nodeid, std::optional<Atom>(reader.integer(k)), keyword, reader);
@@ -150,7 +127,7 @@ void parse_annotation(const Token& line, AnnotationPlace place, Annotations& int
         } else if (k == "nodeid") {
             reader.fail(keyword.position, "'nodeid' belongs in the declaration's requirements, after its parameters");
         } else {
-            reader.fail(keyword.position, "'" + k + "' is not an annotation keyword (default, min, max, softmin, "
+            reader.fail(keyword.position, "'" + shown(k) + "' is not an annotation keyword (default, min, max, softmin, "
                                           "softmax, shortname, hidden)");
         }
     }

@@ -1,6 +1,7 @@
 #include "parsers.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace napsheen::mi {
 
@@ -71,6 +72,7 @@ void take_annotations(TokenStream& in, Annotations& into)
 std::vector<Parameter> parse_parameters(TokenStream& in, char close, const std::string& owner)
 {
     std::vector<Parameter> parameters;
+    std::unordered_set<std::string> names;
     if (in.peek().kind == TokenKind::annotation)
         in.fail(in.peek().position, "an annotation (#:) must follow the parameter it describes");
     while (!in.take_punctuation(close)) {
@@ -83,13 +85,12 @@ std::vector<Parameter> parse_parameters(TokenStream& in, char close, const std::
         take_annotations(in, parameter.annotations);
         const bool comma = in.take_punctuation(',');
         take_annotations(in, parameter.annotations);
-        for (const Parameter& earlier : parameters)
-            if (earlier.name == parameter.name)
-                in.fail(parameter.position, "parameter \"" + parameter.name + "\" declared twice in " + owner);
+        if (!names.insert(parameter.name).second)
+            in.fail(parameter.position, "parameter \"" + shown(parameter.name) + "\" declared twice in " + owner);
         parameters.push_back(std::move(parameter));
         if (!comma && !in.at_punctuation(close))
-            in.fail_expected("',' or '" + std::string(1, close) + "' after parameter \"" + parameters.back().name +
-                             "\"");
+            in.fail_expected("',' or '" + std::string(1, close) + "' after parameter \"" +
+                             shown(parameters.back().name) + "\"");
     }
     return parameters;
 }
@@ -109,10 +110,11 @@ int parse_integer(TokenStream& in, const std::string& what)
 // word and the values on the same line.
 void skip_option(TokenStream& in)
 {
-    const int line = in.take().position.line;
+    const int line = in.peek().position.line;
+    in.pass();
     while (in.peek().position.line == line && in.peek().kind != TokenKind::annotation &&
            in.peek().kind != TokenKind::end && !in.at_word("end"))
-        in.take();
+        in.pass();
 }
 
 } // namespace
@@ -127,7 +129,7 @@ Declaration parse_declaration(TokenStream& in)
         take_annotations(in, declaration.result_annotations);
     }
     declaration.name = in.expect_string("the shader's name").text;
-    const std::string owner = "the declaration of \"" + declaration.name + "\"";
+    const std::string owner = "the declaration of \"" + shown(declaration.name) + "\"";
     in.expect_punctuation('(', "to open the parameters of " + owner);
     declaration.parameters = parse_parameters(in, ')', owner);
 

@@ -34,7 +34,7 @@ GuiControl parse_control(TokenStream& in)
         while (!in.take_punctuation(')')) {
             control.attributes.push_back(parse_attribute(in));
             if (!in.take_punctuation(',') && !in.at_punctuation(')'))
-                in.fail_expected("',' or ')' after attribute \"" + control.attributes.back().name + "\"");
+                in.fail_expected("',' or ')' after attribute \"" + shown(control.attributes.back().name) + "\"");
         }
     }
     return control;

@@ -1,11 +1,5 @@
 #include "scene_file.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "parsers.h"
 
 namespace napsheen::mi {
@@ -27,16 +21,20 @@ constexpr PassedStatement kPassedStatements[] = {{"$include", 1}, {"link", 1}, {
 const char* const kStatementExpected =
     "a statement: declare, gui, shader, $include, link, render, verbose, or a block such as options ... end options";
 
+// The keyword must not be a token's text: this passes over the tokens.
 void pass_block(TokenStream& in, const std::string& keyword)
 {
-    const Token& start = in.take();
+    const SourcePosition start = in.peek().position;
+    in.pass();
     while (!in.at_end()) {
-        if (in.take_word("end") && in.take_word(keyword.c_str()))
+        const bool closing = in.at_word("end") && in.peek(1).kind == TokenKind::word && in.peek(1).text == keyword;
+        in.pass();
+        if (closing) {
+            in.pass();
             return;
-        if (!in.at_end())
-            in.take();
+        }
     }
-    in.fail(start.position, "'" + keyword + "' block not closed: expected 'end " + keyword + "' before the end of the file");
+    in.fail(start, "'" + keyword + "' block not closed: expected 'end " + keyword + "' before the end of the file");
 }
 
 bool passed_block(const Token& token)
@@ -71,7 +69,10 @@ SceneFile parse_scene(std::string_view text, const std::string& file)
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
-    TokenStream in(tokenize(text, file), file);
+    // Lines and columns are ints; a text within the bound keeps them so.
+    if (text.size() > kLargestSceneFile)
+        throw SyntaxError(file, {}, "the file is " + scene_file_too_large(text.size()));
+    TokenStream in(text, file);
     SceneFile scene;
     scene.file = file;
     while (!in.at_end()) {
@@ -94,7 +95,8 @@ SceneFile parse_scene(std::string_view text, const std::string& file)
                 in.fail_expected("on, off or a level after 'verbose'");
             in.take();
         } else if (passed_block(next)) {
-            pass_block(in, next.text);
+            const std::string keyword = next.text;
+            pass_block(in, keyword);
         } else if (next.kind == TokenKind::annotation) {
             in.fail(next.position, "an annotation (#:) belongs after a parameter or in a declaration's requirements");
         } else {
@@ -103,21 +105,6 @@ SceneFile parse_scene(std::string_view text, const std::string& file)
     }
     scene.end = in.peek().position;
     return scene;
-}
-
-SceneFile read_scene_file(const std::string& path)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw std::runtime_error("cannot read " + path + ": it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path + ": " + std::generic_category().message(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw std::runtime_error("cannot read " + path);
-    return parse_scene(text.str(), path);
 }
 
 const Parameter* Declaration::parameter(const std::string& parameter_name) const

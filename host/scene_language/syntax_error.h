@@ -2,8 +2,10 @@
 #ifndef NAPSHEEN_SCENE_LANGUAGE_SYNTAX_ERROR_H
 #define NAPSHEEN_SCENE_LANGUAGE_SYNTAX_ERROR_H
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace napsheen::mi {
 
@@ -13,13 +15,20 @@ struct SourcePosition {
     int column = 1;
 };
 
+// A name or token of the file as a message shows it: its first kShownBytes
+// bytes, then "..." when it is longer, and a byte that does not print as
+// \xHH. A file may hold a name of any length, and a message should stay one
+// line a person can read.
+constexpr std::size_t kShownBytes = 64;
+std::string shown(std::string_view text);
+
+// The longest problem a SyntaxError holds; one longer, as a list of every
+// name in a file, is cut there with "...".
+constexpr std::size_t kLongestProblem = 1024;
+
 class SyntaxError : public std::runtime_error {
 public:
-    SyntaxError(const std::string& file, SourcePosition at, const std::string& problem)
-        : std::runtime_error(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + problem),
-          file_(file), at_(at), problem_(problem)
-    {
-    }
+    SyntaxError(const std::string& file, SourcePosition at, const std::string& problem);
 
     const std::string& file() const { return file_; }
     SourcePosition position() const { return at_; }

@@ -1,20 +1,40 @@
 #include "token_stream.h"
 
+#include <utility>
+
+#include "scene_file.h"
+
 namespace napsheen::mi {
 
-const Token& TokenStream::peek(std::size_t ahead) const
+TokenStream::TokenStream(std::string_view text, std::string file, SourcePosition start)
+    : file_(std::move(file)), tokenizer_(text, file_, start)
 {
-    // The last token is always the end; looking past it sees the end again.
-    const std::size_t at = next_ + ahead;
-    return at < tokens_.size() ? tokens_[at] : tokens_.back();
+    Tokenizer(text, file_, start).check_rest();
+}
+
+const Token& TokenStream::peek(std::size_t ahead)
+{
+    // After the end the tokenizer gives the end again, so looking past it
+    // sees the end.
+    while (ahead_.size() <= ahead)
+        ahead_.push_back(tokenizer_.next());
+    return ahead_[ahead];
 }
 
 const Token& TokenStream::take()
 {
-    const Token& token = peek();
-    if (next_ + 1 < tokens_.size())
-        ++next_;
-    return token;
+    if (peek().kind != TokenKind::end && ++kept_ > kMostKeptTokens)
+        fail(peek().position, "more than " + std::to_string(kMostKeptTokens) +
+                                  " tokens in the file's declarations, guis and shader instances");
+    pass();
+    return taken_;
+}
+
+void TokenStream::pass()
+{
+    peek();
+    taken_ = std::move(ahead_.front());
+    ahead_.pop_front();
 }
 
 bool TokenStream::take_word(const char* word)
@@ -54,7 +74,7 @@ const Token& TokenStream::expect_string(const std::string& what)
     return take();
 }
 
-void TokenStream::fail_expected(const std::string& what) const
+void TokenStream::fail_expected(const std::string& what)
 {
     fail(peek().position, "expected " + what + ", found " + describe(peek()));
 }

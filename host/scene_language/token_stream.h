@@ -3,8 +3,10 @@
 #ifndef NAPSHEEN_SCENE_LANGUAGE_TOKEN_STREAM_H
 #define NAPSHEEN_SCENE_LANGUAGE_TOKEN_STREAM_H
 
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "tokenizer.h"
 
@@ -12,15 +14,28 @@ namespace napsheen::mi {
 
 class TokenStream {
 public:
-    TokenStream(std::vector<Token> tokens, std::string file) : tokens_(std::move(tokens)), file_(std::move(file)) {}
+    // Reads the whole text once for bytes that start no token, so that a file
+    // in another language is called so before any parser speaks, then gives
+    // its tokens as the parsers ask. The text must outlive the stream; `start`
+    // is where its first byte stands in the file.
+    TokenStream(std::string_view text, std::string file, SourcePosition start = {});
+    ~TokenStream() = default;
+    TokenStream(const TokenStream&) = delete; // its tokenizer names its file_
+    TokenStream& operator=(const TokenStream&) = delete;
 
     const std::string& file() const { return file_; }
-    const Token& peek(std::size_t ahead = 0) const;
+    // A token looked at stays valid until it is taken.
+    const Token& peek(std::size_t ahead = 0);
+    // The token taken stays valid until the next is taken.
     const Token& take();
+    // Takes a token that is passed over, not kept (the inside of a block this
+    // reader does not interpret): it counts against no bound. take() counts
+    // against kMostKeptTokens.
+    void pass();
 
-    bool at_end() const { return peek().kind == TokenKind::end; }
-    bool at_word(const char* word) const { return peek().kind == TokenKind::word && peek().text == word; }
-    bool at_punctuation(char c) const { return peek().kind == TokenKind::punctuation && peek().text[0] == c; }
+    bool at_end() { return peek().kind == TokenKind::end; }
+    bool at_word(const char* word) { return peek().kind == TokenKind::word && peek().text == word; }
+    bool at_punctuation(char c) { return peek().kind == TokenKind::punctuation && peek().text[0] == c; }
 
     // Takes the token if it is this word or punctuation.
     bool take_word(const char* word);
@@ -33,7 +48,7 @@ public:
     const Token& expect_string(const std::string& what);
 
     // A SyntaxError at the next token: "expected WHAT, found ...".
-    [[noreturn]] void fail_expected(const std::string& what) const;
+    [[noreturn]] void fail_expected(const std::string& what);
     [[noreturn]] void fail(SourcePosition at, const std::string& problem) const;
 
     // Arrays, structures and types nest; the parsers that recurse into them
@@ -51,9 +66,11 @@ public:
     static constexpr int kDeepest = 32;
 
 private:
-    std::vector<Token> tokens_;
     std::string file_;
-    std::size_t next_ = 0;
+    Tokenizer tokenizer_; // names file_ in its messages
+    std::deque<Token> ahead_; // looked at, not yet taken
+    Token taken_;
+    std::size_t kept_ = 0;
     int depth_ = 0;
 };
 

@@ -25,155 +25,145 @@ std::string byte_text(char c)
     return hex;
 }
 
-class Scanner {
-public:
-    Scanner(std::string_view text, const std::string& file) : text_(text), file_(file) {}
-
-    std::vector<Token> tokens()
-    {
-        std::vector<Token> tokens;
-        for (;;) {
-            skip_space();
-            const SourcePosition start = at_;
-            if (done()) {
-                tokens.push_back({TokenKind::end, "", start});
-                return tokens;
-            }
-            const char c = peek();
-            if (c == '#')
-                comment(tokens, start);
-            else if (c == '"')
-                tokens.push_back({TokenKind::string, string_text(), start});
-            else if (starts_number())
-                tokens.push_back({TokenKind::number, number_text(), start});
-            else if (is_letter(c) || c == '$')
-                tokens.push_back({TokenKind::word, word_text(), start});
-            else if (is_punctuation(c))
-                tokens.push_back({TokenKind::punctuation, std::string(1, take()), start});
-            else
-                throw SyntaxError(file_, start, "unexpected character " + byte_text(c) + ": this is not a scene file");
-        }
-    }
-
-private:
-    bool done() const { return next_ >= text_.size(); }
-    char peek(std::size_t ahead = 0) const { return next_ + ahead < text_.size() ? text_[next_ + ahead] : '\0'; }
-
-    char take()
-    {
-        const char c = text_[next_++];
-        if (c == '\n') {
-            ++at_.line;
-            at_.column = 1;
-        } else {
-            ++at_.column;
-        }
-        return c;
-    }
-
-    void skip_space()
-    {
-        while (!done() && is_space(peek()))
-            take();
-    }
-
-    std::string rest_of_line()
-    {
-        std::string line;
-        while (!done() && peek() != '\n')
-            line += take();
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
-    }
-
-    void comment(std::vector<Token>& tokens, SourcePosition start)
-    {
-        take(); // '#'
-        if (peek() == ':') {
-            take();
-            tokens.push_back({TokenKind::annotation, rest_of_line(), start});
-        } else {
-            rest_of_line();
-        }
-    }
-
-    std::string string_text()
-    {
-        const SourcePosition start = at_;
-        take(); // opening quote
-        std::string text;
-        for (;;) {
-            if (done() || peek() == '\n')
-                throw SyntaxError(file_, start, "string not closed before the end of its line");
-            const char c = take();
-            if (c == '"')
-                return text;
-            if (c == '\\' && (peek() == '"' || peek() == '\\'))
-                text += take();
-            else if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
-                throw SyntaxError(file_, at_, "unexpected character " + byte_text(c) + " in a string");
-            else
-                text += c;
-        }
-    }
-
-    bool starts_number() const
-    {
-        std::size_t i = 0;
-        if (peek() == '-' || peek() == '+')
-            i = 1;
-        return is_digit(peek(i)) || (peek(i) == '.' && is_digit(peek(i + 1)));
-    }
-
-    // [sign] digits [. digits] [e [sign] digits], with digits on at least one
-    // side of the point; a letter or point straight after it is an error.
-    std::string number_text()
-    {
-        const SourcePosition start = at_;
-        std::string text;
-        if (peek() == '-' || peek() == '+')
-            text += take();
-        while (is_digit(peek()))
-            text += take();
-        if (peek() == '.') {
-            text += take();
-            while (is_digit(peek()))
-                text += take();
-        }
-        if ((peek() == 'e' || peek() == 'E') &&
-            (is_digit(peek(1)) || ((peek(1) == '-' || peek(1) == '+') && is_digit(peek(2))))) {
-            text += take();
-            if (peek() == '-' || peek() == '+')
-                text += take();
-            while (is_digit(peek()))
-                text += take();
-        }
-        if (is_letter(peek()) || is_digit(peek()) || peek() == '.') {
-            while (!done() && !is_space(peek()) && !is_punctuation(peek()))
-                text += take();
-            throw SyntaxError(file_, start, "malformed number '" + text + "'");
-        }
-        return text;
-    }
-
-    std::string word_text()
-    {
-        std::string text(1, take());
-        while (is_letter(peek()) || is_digit(peek()))
-            text += take();
-        return text;
-    }
-
-    std::string_view text_;
-    const std::string& file_;
-    std::size_t next_ = 0;
-    SourcePosition at_;
-};
+std::string kept(std::string_view text, bool keep_text) { return keep_text ? std::string(text) : std::string(); }
 
 } // namespace
 
-std::vector<Token> tokenize(std::string_view text, const std::string& file) { return Scanner(text, file).tokens(); }
+void Tokenizer::check_rest()
+{
+    while (scan(false).kind != TokenKind::end) {
+    }
+}
+
+Token Tokenizer::scan(bool keep_text)
+{
+    for (;;) {
+        skip_space();
+        const SourcePosition start = at_;
+        if (done())
+            return {TokenKind::end, "", start};
+        const char c = peek();
+        if (c == '#') {
+            take();
+            if (peek() != ':') {
+                rest_of_line(); // a comment
+                continue;
+            }
+            take();
+            return {TokenKind::annotation, kept(rest_of_line(), keep_text), start};
+        }
+        if (c == '"')
+            return {TokenKind::string, string_text(keep_text), start};
+        if (starts_number())
+            return {TokenKind::number, kept(number_text(), keep_text), start};
+        if (is_letter(c) || c == '$')
+            return {TokenKind::word, kept(word_text(), keep_text), start};
+        if (is_punctuation(c))
+            return {TokenKind::punctuation, std::string(1, take()), start};
+        throw SyntaxError(file_, start, "unexpected character " + byte_text(c) + ": this is not a scene file");
+    }
+}
+
+char Tokenizer::take()
+{
+    const char c = text_[next_++];
+    if (c == '\n') {
+        ++at_.line;
+        at_.column = 1;
+    } else {
+        ++at_.column;
+    }
+    return c;
+}
+
+void Tokenizer::skip_space()
+{
+    while (!done() && is_space(peek()))
+        take();
+}
+
+// Up to the end of the line, without a '\r' that ends it.
+std::string_view Tokenizer::rest_of_line()
+{
+    const std::size_t begin = next_;
+    while (!done() && peek() != '\n')
+        take();
+    std::string_view line = text_.substr(begin, next_ - begin);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+std::string Tokenizer::string_text(bool keep_text)
+{
+    const SourcePosition start = at_;
+    take(); // opening quote
+    std::string text;
+    for (;;) {
+        if (done() || peek() == '\n')
+            throw SyntaxError(file_, start, "string not closed before the end of its line");
+        const char c = take();
+        if (c == '"')
+            return text;
+        if (c == '\\' && (peek() == '"' || peek() == '\\')) {
+            const char escaped = take();
+            if (keep_text)
+                text += escaped;
+        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            throw SyntaxError(file_, at_, "unexpected character " + byte_text(c) + " in a string");
+        } else if (keep_text) {
+            text += c;
+        }
+    }
+}
+
+bool Tokenizer::starts_number() const
+{
+    std::size_t i = 0;
+    if (peek() == '-' || peek() == '+')
+        i = 1;
+    return is_digit(peek(i)) || (peek(i) == '.' && is_digit(peek(i + 1)));
+}
+
+// [sign] digits [. digits] [e [sign] digits], with digits on at least one
+// side of the point; a letter or point straight after it is an error.
+std::string_view Tokenizer::number_text()
+{
+    const SourcePosition start = at_;
+    const std::size_t begin = next_;
+    if (peek() == '-' || peek() == '+')
+        take();
+    while (is_digit(peek()))
+        take();
+    if (peek() == '.') {
+        take();
+        while (is_digit(peek()))
+            take();
+    }
+    if ((peek() == 'e' || peek() == 'E') &&
+        (is_digit(peek(1)) || ((peek(1) == '-' || peek(1) == '+') && is_digit(peek(2))))) {
+        take();
+        if (peek() == '-' || peek() == '+')
+            take();
+        while (is_digit(peek()))
+            take();
+    }
+    if (is_letter(peek()) || is_digit(peek()) || peek() == '.') {
+        while (!done() && !is_space(peek()) && !is_punctuation(peek()))
+            take();
+        throw SyntaxError(file_, start, "malformed number '" + shown(text_.substr(begin, next_ - begin)) + "'");
+    }
+    return text_.substr(begin, next_ - begin);
+}
+
+std::string_view Tokenizer::word_text()
+{
+    const std::size_t begin = next_;
+    take();
+    while (is_letter(peek()) || is_digit(peek()))
+        take();
+    return text_.substr(begin, next_ - begin);
+}
 
 std::string describe(const Token& token)
 {
@@ -181,13 +171,13 @@ std::string describe(const Token& token)
     case TokenKind::end:
         return "the end of the file";
     case TokenKind::string:
-        return "\"" + token.text + "\"";
+        return "\"" + shown(token.text) + "\"";
     case TokenKind::number:
-        return token.text;
+        return shown(token.text);
     case TokenKind::annotation:
-        return "an annotation (#:" + token.text + ")";
+        return "an annotation (#:" + shown(token.text) + ")";
     default:
-        return "'" + token.text + "'";
+        return "'" + shown(token.text) + "'";
     }
 }
 

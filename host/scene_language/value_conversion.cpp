@@ -1,6 +1,9 @@
 #include "value_conversion.h"
 
 #include <charconv>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace napsheen::mi {
 
@@ -13,9 +16,9 @@ std::string given(const Value& value)
     case Value::Kind::numbers:
         return std::to_string(value.atoms.size()) + (value.atoms.size() == 1 ? " number" : " numbers");
     case Value::Kind::boolean:
-        return "'" + value.atoms.front().text + "'";
+        return "'" + shown(value.atoms.front().text) + "'";
     case Value::Kind::string:
-        return "a name (\"" + value.atoms.front().text + "\")";
+        return "a name (\"" + shown(value.atoms.front().text) + "\")";
     case Value::Kind::connection:
         return "a connection";
     case Value::Kind::array:
@@ -29,7 +32,7 @@ std::string given(const Value& value)
                        const std::string& file)
 {
     throw SyntaxError(file, value.position,
-                      "\"" + name + "\" is " + type + ": expected " + wants + ", found " + given(value));
+                      "\"" + shown(name) + "\" is " + type + ": expected " + wants + ", found " + given(value));
 }
 
 const std::vector<Atom>& numbers(const Value& value, std::size_t least, std::size_t most, const std::string& name,
@@ -38,6 +41,19 @@ const std::vector<Atom>& numbers(const Value& value, std::size_t least, std::siz
     if (value.kind != Value::Kind::numbers || value.atoms.size() < least || value.atoms.size() > most)
         fail(value, name, type, wants, file);
     return value.atoms;
+}
+
+// The parameters by name, the first of each name; the views are of the
+// parameters' own names.
+using ByName = std::unordered_map<std::string_view, const Parameter*>;
+
+ByName by_name(const std::vector<Parameter>& parameters)
+{
+    ByName named;
+    named.reserve(parameters.size());
+    for (const Parameter& p : parameters)
+        named.emplace(p.name, &p);
+    return named;
 }
 
 template <class Number>
@@ -50,9 +66,10 @@ Number parse_number(const Atom& atom, const std::string& name, const char* range
     Number number{};
     const auto [stop, error] = std::from_chars(begin, end, number);
     if (error == std::errc::result_out_of_range)
-        throw SyntaxError(file, atom.position, "\"" + name + "\": " + atom.text + " is out of range for " + range);
+        throw SyntaxError(file, atom.position,
+                          "\"" + shown(name) + "\": " + shown(atom.text) + " is out of range for " + range);
     if (error != std::errc() || stop != end)
-        throw SyntaxError(file, atom.position, "\"" + name + "\": '" + atom.text + "' is not a number");
+        throw SyntaxError(file, atom.position, "\"" + shown(name) + "\": '" + shown(atom.text) + "' is not a number");
     return number;
 }
 
@@ -68,22 +85,87 @@ void check_numbers(const Value& value, std::size_t count, const std::string& nam
         scalar_of(atom, name, file);
 }
 
-void check_structure(const Type& type, const Value& value, const std::string& name, const std::string& file)
+// As much of a name as a message shows (and a byte more, so that it shows
+// that it was cut): a member's name in a message, "pair.a", costs no more per
+// element of an array however long the names are.
+std::string message_part(const std::string& name) { return name.substr(0, kShownBytes + 1); }
+
+// The checks of one value against its type, each structure type's members
+// indexed by name once, however many values of that type there are.
+class ValueCheck {
+public:
+    explicit ValueCheck(const std::string& file) : file_(file) {}
+
+    // `element`: the value is one element of an array of the type.
+    void check(const Type& type, bool element, const Value& value, const std::string& name);
+
+private:
+    void check_structure(const Type& type, const Value& value, const std::string& name);
+
+    const std::string& file_;
+    std::unordered_map<const std::vector<Parameter>*, ByName> members_;
+};
+
+void ValueCheck::check(const Type& type, bool element, const Value& value, const std::string& name)
+{
+    if (value.kind == Value::Kind::connection)
+        return;
+    if (type.array && !element) {
+        if (value.kind != Value::Kind::array)
+            fail(value, name, "an " + type_name(type), "[ value, ... ]", file_);
+        for (const Value& v : value.elements)
+            check(type, true, v, name);
+        return;
+    }
+    switch (type.base) {
+    case BaseType::boolean:
+        to_boolean(value, name, file_);
+        break;
+    case BaseType::integer:
+        to_integer(value, name, file_);
+        break;
+    case BaseType::scalar:
+        to_scalar(value, name, file_);
+        break;
+    case BaseType::color:
+        to_color(value, name, file_);
+        break;
+    case BaseType::vector:
+        check_numbers(value, 3, name, "a vector", "3 numbers (x y z)", file_);
+        break;
+    case BaseType::transform:
+        check_numbers(value, 16, name, "a transform", "16 numbers", file_);
+        break;
+    case BaseType::structure:
+        check_structure(type, value, name);
+        break;
+    default: // the types given by name: strings, shaders, lights, textures, ...
+        if (value.kind != Value::Kind::string) {
+            Type single;
+            single.base = type.base;
+            fail(value, name, "a " + type_name(single), "a quoted name", file_);
+        }
+        break;
+    }
+}
+
+void ValueCheck::check_structure(const Type& type, const Value& value, const std::string& name)
 {
     if (value.kind != Value::Kind::structure)
-        fail(value, name, "a struct", "{ \"member\" value, ... }", file);
-    for (std::size_t i = 0; i < value.members.size(); ++i) {
-        const Assignment& member = value.members[i];
-        const Parameter* declared = nullptr;
-        for (const Parameter& p : type.members)
-            if (p.name == member.name)
-                declared = &p;
-        if (declared == nullptr)
-            throw SyntaxError(file, member.position, "\"" + name + "\" has no member \"" + member.name + "\"");
-        for (std::size_t j = 0; j < i; ++j)
-            if (value.members[j].name == member.name)
-                throw SyntaxError(file, member.position, "member \"" + member.name + "\" given twice");
-        check_value(declared->type, member.value, name + "." + member.name, file);
+        fail(value, name, "a struct", "{ \"member\" value, ... }", file_);
+    auto [indexed, added] = members_.try_emplace(&type.members);
+    if (added)
+        indexed->second = by_name(type.members);
+    const ByName& declared_members = indexed->second;
+    std::unordered_set<std::string_view> given_members;
+    for (const Assignment& member : value.members) {
+        const auto declared = declared_members.find(member.name);
+        if (declared == declared_members.end())
+            throw SyntaxError(file_, member.position,
+                              "\"" + shown(name) + "\" has no member \"" + shown(member.name) + "\"");
+        if (!given_members.insert(member.name).second)
+            throw SyntaxError(file_, member.position, "member \"" + shown(member.name) + "\" given twice");
+        check(declared->second->type, false, member.value, message_part(name) + "." + message_part(member.name));
     }
 }
 
@@ -98,7 +180,8 @@ int to_integer(const Value& value, const std::string& name, const std::string& f
 {
     const Atom& atom = numbers(value, 1, 1, name, "an integer", "one integer", file).front();
     if (atom.text.find_first_of(".eE") != std::string::npos)
-        throw SyntaxError(file, atom.position, "\"" + name + "\" is an integer: expected one integer, found " + atom.text);
+        throw SyntaxError(file, atom.position,
+                          "\"" + shown(name) + "\" is an integer: expected one integer, found " + shown(atom.text));
     return parse_number<int>(atom, name, "an integer (32 bits)", file);
 }
 
@@ -137,63 +220,30 @@ std::vector<std::string> to_names(const Value& value, const std::string& name, c
 
 void check_value(const Type& type, const Value& value, const std::string& name, const std::string& file)
 {
-    if (value.kind == Value::Kind::connection)
-        return;
-    if (type.array) {
-        if (value.kind != Value::Kind::array)
-            fail(value, name, "an " + type_name(type), "[ value, ... ]", file);
-        Type element = type;
-        element.array = false;
-        for (const Value& v : value.elements)
-            check_value(element, v, name, file);
-        return;
-    }
-    switch (type.base) {
-    case BaseType::boolean:
-        to_boolean(value, name, file);
-        break;
-    case BaseType::integer:
-        to_integer(value, name, file);
-        break;
-    case BaseType::scalar:
-        to_scalar(value, name, file);
-        break;
-    case BaseType::color:
-        to_color(value, name, file);
-        break;
-    case BaseType::vector:
-        check_numbers(value, 3, name, "a vector", "3 numbers (x y z)", file);
-        break;
-    case BaseType::transform:
-        check_numbers(value, 16, name, "a transform", "16 numbers", file);
-        break;
-    case BaseType::structure:
-        check_structure(type, value, name, file);
-        break;
-    default: // the types given by name: strings, shaders, lights, textures, ...
-        if (value.kind != Value::Kind::string)
-            fail(value, name, "a " + type_name(type), "a quoted name", file);
-        break;
-    }
+    ValueCheck(file).check(type, false, value, name);
 }
 
 void check_instance(const Declaration& declaration, const ShaderInstance& instance, const std::string& file)
 {
-    for (std::size_t i = 0; i < instance.parameters.size(); ++i) {
-        const Assignment& assignment = instance.parameters[i];
-        const Parameter* parameter = declaration.parameter(assignment.name);
-        if (parameter == nullptr) {
+    const ByName declared = by_name(declaration.parameters);
+    std::unordered_set<std::string_view> given;
+    ValueCheck check(file);
+    for (const Assignment& assignment : instance.parameters) {
+        const auto parameter = declared.find(assignment.name);
+        if (parameter == declared.end()) {
             std::string names;
-            for (const Parameter& p : declaration.parameters)
-                names += (names.empty() ? "" : ", ") + p.name;
+            for (const Parameter& p : declaration.parameters) {
+                names += (names.empty() ? "" : ", ") + shown(p.name);
+                if (names.size() > kLongestProblem)
+                    break; // the message is cut there
+            }
             throw SyntaxError(file, assignment.position,
-                              "\"" + declaration.name + "\" has no parameter \"" + assignment.name + "\" (its parameters: " +
-                                  names + ")");
+                              "\"" + shown(declaration.name) + "\" has no parameter \"" + shown(assignment.name) +
+                                  "\" (its parameters: " + names + ")");
         }
-        for (std::size_t j = 0; j < i; ++j)
-            if (instance.parameters[j].name == assignment.name)
-                throw SyntaxError(file, assignment.position, "parameter \"" + assignment.name + "\" given twice");
-        check_value(parameter->type, assignment.value, assignment.name, file);
+        if (!given.insert(assignment.name).second)
+            throw SyntaxError(file, assignment.position, "parameter \"" + shown(assignment.name) + "\" given twice");
+        check.check(parameter->second->type, false, assignment.value, assignment.name);
     }
 }
 

@@ -70,8 +70,9 @@ ShaderInstance parse_instance(TokenStream& in)
     instance.position = in.expect_word("shader", "").position;
     instance.name = in.expect_string("the instance's name").text;
     instance.shader = in.expect_string("the name of the shader it instances").text;
-    in.expect_punctuation('(', "to open the parameters of \"" + instance.name + "\"");
-    parse_list(in, ')', "a parameter of \"" + instance.name + "\"", [&] {
+    const std::string shown_name = "\"" + shown(instance.name) + "\"";
+    in.expect_punctuation('(', "to open the parameters of " + shown_name);
+    parse_list(in, ')', "a parameter of " + shown_name, [&] {
         Assignment parameter;
         parameter.position = in.peek().position;
         parameter.name = in.expect_string("a parameter's name").text;

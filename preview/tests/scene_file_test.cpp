@@ -237,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneFile{"unknown_light", "shader \"m\" \"napSheen\" (\n    \"lights\" [ \"key\", \"sun\" ]\n)\n", {},
                      "@/scene.mi:2:23: no light \"sun\" in the preview's scene (its lights: key, rim, fill, environment)"},
         BadSceneFile{"missing_file", "", {"--mi", "@/nowhere.mi"}, "cannot read @/nowhere.mi"},
+        BadSceneFile{"device", "", {"--mi", "/dev/zero"}, "cannot read /dev/zero: it is a device, not a regular file"},
         BadSceneFile{"with_a_preset", kOne, {"--preset", "velvet"}, "--mi and --preset cannot be combined"}),
     [](const auto& row) { return std::string(row.param.name); });
 
