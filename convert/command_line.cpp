@@ -130,7 +130,7 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv)
         std::cout << app.version() << '\n';
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
-        throw InputError(error.what());
+        throw InputError(std::string(error.what()) + " (napsheen-convert --help lists the flags)");
     }
     apply_formats(formats, options);
     options.mtlx_models = mtlx_models(models);

@@ -182,7 +182,11 @@ std::vector<Color3> napsheen_values(const NapSheenMaterial& material, const Samp
 
 SheenFit fit_sheen(TermsFunction terms, const NapSheenMaterial& material, const SampleSet& samples)
 {
-    const std::vector<Color3> wanted = napsheen_values(material, samples);
+    return fit_to(terms, samples, napsheen_values(material, samples));
+}
+
+SheenFit fit_to(TermsFunction terms, const SampleSet& samples, const std::vector<Color3>& wanted)
+{
     const auto colour_cost = [](const ColourFit& fit) { return fit.cost; };
     const auto at_roughness = [&](double roughness) {
         const Moments m = moments(terms, roughness, samples, wanted);

@@ -12,6 +12,8 @@
 #ifndef NAPSHEEN_CONVERT_FIT_H
 #define NAPSHEEN_CONVERT_FIT_H
 
+#include <vector>
+
 #include "color3.h"
 #include "napsheen_model.h"
 #include "sample_sets.h"
@@ -28,6 +30,9 @@ struct SheenFit {
 };
 
 SheenFit fit_sheen(TermsFunction terms, const NapSheenMaterial& material, const SampleSet& samples);
+
+// The same fit to any reflected light: wanted[i] at samples[i].
+SheenFit fit_to(TermsFunction terms, const SampleSet& samples, const std::vector<Color3>& wanted);
 
 // sqrt( sum w |target - napSheen|^2 / sum w |napSheen|^2 ); 0 when napSheen
 // reflects nothing and neither does the target.

@@ -1,6 +1,7 @@
 // napsheen-convert: carries napSheen instances to glTF 2.0 and MaterialX,
 // with the match measured (docs/migrate.md). Exit code 2 for any problem the
 // user can act on, with one line on standard error and no file written.
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         if (options->declaration.empty())
             options->declaration = default_declaration();
         watch_for_interruption();
+        std::signal(SIGXFSZ, SIG_IGN); // a file-size limit fails the write instead of ending the program
         run_conversion(*options, std::cout);
         return 0;
     } catch (const Interrupted& interrupted) {

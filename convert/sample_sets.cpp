@@ -20,8 +20,8 @@ double radical_inverse(unsigned index, unsigned base)
 
 constexpr double kDegrees = kPi / 180.0;
 
-// v and l (camera frame) in the frame of the normal n: z along n, x along
-// v's part across n (any direction across n when v is n).
+} // namespace
+
 Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light)
 {
     Vec3 tangent = to_viewer - normal * dot(normal, to_viewer);
@@ -35,8 +35,6 @@ Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light)
     const auto local = [&](Vec3 w) { return Vec3{dot(w, tangent), dot(w, bitangent), dot(w, normal)}; };
     return {local(to_viewer), local(to_light)};
 }
-
-} // namespace
 
 SampleSet hemisphere_samples(int count)
 {

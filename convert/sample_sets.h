@@ -36,6 +36,10 @@ Vec3 light_direction(double angle_degrees, double elevation_degrees);
 // `grid` cells across the disc's diameter; each sample weighs 1 / samples.
 SampleSet sphere_under_light(double angle_degrees, double elevation_degrees, int grid);
 
+// The directions v and l, given in any frame, in the frame of the unit
+// normal n (any rotation about n: the models are isotropic).
+Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light);
+
 // A light the report measures each fit under.
 struct NamedLight {
     const char* key;
