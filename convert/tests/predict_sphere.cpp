@@ -5,11 +5,14 @@
 // distant light placed as the preview places its lights, of irradiance pi
 // (napSheen's light 1), plus the ambient term.
 //
-//   napsheen_convert_predict SCENE INSTANCE SIZE FOV DISTANCE OUT
+//   napsheen_convert_predict SCENE INSTANCE SIZE FOV DISTANCE SUBPIXELS OUT
 //
 // writes OUT.bin, 32-bit little-endian floats, rows from the bottom as WebGL
-// reads them back: n.v at each pixel's centre (0 off the sphere), then an RGB
-// image per target and named light; and OUT.json, which lists them. The
+// reads them back: n.v at each pixel's centre (0 off the sphere), n.l for
+// each named light, then an RGB image per target and named light; and
+// OUT.json, which lists them. Each pixel of an image is the average over
+// SUBPIXELS x SUBPIXELS points evenly spread over it (the footprint a
+// renderer's camera samples cover); n.v and n.l are at its centre. The
 // targets: napsheen, the fitted ones by their report keys (the values as
 // written), and open_pbr_materialx_glsl.
 #include <cmath>
@@ -52,44 +55,54 @@ void append(std::string& bytes, float value)
 
 int run(int argc, char** argv)
 {
-    if (argc != 7)
-        throw std::runtime_error("usage: napsheen_convert_predict SCENE INSTANCE SIZE FOV DISTANCE OUT");
+    if (argc != 8)
+        throw std::runtime_error("usage: napsheen_convert_predict SCENE INSTANCE SIZE FOV DISTANCE SUBPIXELS OUT");
     const int size = std::stoi(argv[3]);
     const double fov = std::stod(argv[4]), distance = std::stod(argv[5]);
-    const std::string out = argv[6];
+    const int subpixels = std::stoi(argv[6]);
+    const std::string out = argv[7];
 
     const NapSheenDeclaration declaration = read_declaration(NAPSHEEN_DECLARATION);
     const SourceInstance source = read_instances(argv[1], declaration, {argv[2]}).front();
     const Conversion conversion = convert_instance(source, FitSettings{});
 
-    // Each pixel's normal and direction to the viewer (none off the sphere).
-    struct Pixel {
+    // Where a ray through (column, row), in pixels from the bottom left, meets the sphere.
+    struct Hit {
         bool hit = false;
         Vec3 normal, to_viewer;
     };
-    std::vector<Pixel> pixels;
-    std::string bytes;
     const double half = std::tan(0.5 * fov * kPi / 180.0);
     const Vec3 camera{0.0, 0.0, distance};
+    const auto hit = [&](double column, double row) {
+        const Vec3 ray = normalized({(2.0 * column / size - 1.0) * half, (2.0 * row / size - 1.0) * half, -1.0});
+        const double b = dot(camera, ray), c = dot(camera, camera) - 1.0; // |camera + t ray| = 1
+        if (b * b - c <= 0.0)
+            return Hit{};
+        return Hit{true, camera + ray * (-b - std::sqrt(b * b - c)), ray * -1.0};
+    };
+    std::vector<Hit> centres, points; // points: subpixels^2 per pixel, pixel by pixel
+    std::string bytes;
     for (int row = 0; row < size; ++row)
         for (int column = 0; column < size; ++column) {
-            const Vec3 ray = normalized({(2.0 * (column + 0.5) / size - 1.0) * half,
-                                         (2.0 * (row + 0.5) / size - 1.0) * half, -1.0});
-            const double b = dot(camera, ray), c = dot(camera, camera) - 1.0; // |camera + t ray| = 1
-            Pixel pixel;
-            if (b * b - c > 0.0) {
-                pixel = {true, camera + ray * (-b - std::sqrt(b * b - c)), ray * -1.0};
-                append(bytes, static_cast<float>(dot(pixel.normal, pixel.to_viewer)));
-            } else {
-                append(bytes, 0.0f);
-            }
-            pixels.push_back(pixel);
+            centres.push_back(hit(column + 0.5, row + 0.5));
+            append(bytes, centres.back().hit ? static_cast<float>(dot(centres.back().normal, centres.back().to_viewer))
+                                             : 0.0f);
+            for (int j = 0; j < subpixels; ++j)
+                for (int i = 0; i < subpixels; ++i)
+                    points.push_back(hit(column + (i + 0.5) / subpixels, row + (j + 0.5) / subpixels));
         }
+    const std::size_t per_pixel = static_cast<std::size_t>(subpixels) * static_cast<std::size_t>(subpixels);
 
     nlohmann::json index;
     index["width"] = size;
     index["height"] = size;
     index["planes"] = nlohmann::json::array({{{"name", "view_cosine"}, {"channels", 1}}});
+    for (const NamedLight& light : named_lights()) {
+        const Vec3 to_light = light_direction(light.angle_degrees, light.elevation_degrees);
+        for (const Hit& centre : centres)
+            append(bytes, centre.hit ? static_cast<float>(dot(centre.normal, to_light)) : 0.0f);
+        index["planes"].push_back({{"name", std::string("light_cosine/") + light.key}, {"channels", 1}});
+    }
     std::vector<std::string> targets = {"napsheen"};
     for (const TargetResult& result : conversion.targets)
         targets.emplace_back(result.model->key);
@@ -97,14 +110,15 @@ int run(int argc, char** argv)
     for (const std::string& target : targets)
         for (const NamedLight& light : named_lights()) {
             const Vec3 to_light = light_direction(light.angle_degrees, light.elevation_degrees);
-            for (const Pixel& pixel : pixels) {
-                const Color3 value = pixel.hit ? source.material.ambient +
-                                                     target_radiance(target, conversion,
-                                                                     in_normal_frame(pixel.normal, pixel.to_viewer,
-                                                                                     to_light))
-                                               : Color3{};
+            for (std::size_t pixel = 0; pixel < centres.size(); ++pixel) {
+                Color3 sum;
+                for (std::size_t k = pixel * per_pixel; k < (pixel + 1) * per_pixel; ++k)
+                    if (points[k].hit)
+                        sum = sum + source.material.ambient +
+                              target_radiance(target, conversion,
+                                              in_normal_frame(points[k].normal, points[k].to_viewer, to_light));
                 for (int c = 0; c < 3; ++c)
-                    append(bytes, static_cast<float>(value[c]));
+                    append(bytes, static_cast<float>(sum[c] / static_cast<double>(per_pixel)));
             }
             index["planes"].push_back({{"name", target + "/" + light.key},
                                        {"target", target},
