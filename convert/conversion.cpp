@@ -19,7 +19,8 @@ SheenFit written(const SheenFit& fit)
         out.base_color[c] = written_value(fit.base_color[c]);
         out.sheen_color[c] = written_value(fit.sheen_color[c]);
     }
-    out.roughness = written_value(fit.roughness);
+    // Without a sheen the roughness means nothing; write one value, not the search's leftover.
+    out.roughness = max_component(out.sheen_color) > 0.0 ? written_value(fit.roughness) : 1.0;
     return out;
 }
 

@@ -27,7 +27,7 @@ void append(std::string& bytes, const std::vector<T>& values)
     std::memcpy(&bytes[at], values.data(), values.size() * sizeof(T)); // glTF is little-endian, as this machine
 }
 
-Json array(Color3 c) { return Json::array({c.r, c.g, c.b}); }
+Json array(const Color3& c) { return Json::array({c.r, c.g, c.b}); }
 
 Json material_json(const Conversion& conversion)
 {
@@ -60,21 +60,17 @@ Json material_json(const Conversion& conversion)
     return material;
 }
 
-struct Document {
-    Json json;
-    std::string buffer;
-};
-
-Document document(const Conversion& conversion, const std::string& generator)
+// The document, and its one buffer's bytes into `buffer`.
+Json document(const Conversion& conversion, const std::string& generator, std::string& buffer)
 {
     const SphereMesh mesh = sphere_mesh(kSegments, kRings);
     const std::size_t vertices = mesh.positions.size() / 3;
-    Document d;
-    append(d.buffer, mesh.positions);
-    append(d.buffer, mesh.positions); // the normals of a unit sphere
-    append(d.buffer, mesh.indices);
+    buffer.clear();
+    append(buffer, mesh.positions);
+    append(buffer, mesh.positions); // the normals of a unit sphere
+    append(buffer, mesh.indices);
     const std::size_t index_bytes = mesh.indices.size() * sizeof(std::uint16_t);
-    d.buffer.resize((d.buffer.size() + 3) / 4 * 4, '\0');
+    buffer.resize((buffer.size() + 3) / 4 * 4, '\0');
 
     std::array<float, 3> low{}, high{};
     for (int axis = 0; axis < 3; ++axis) {
@@ -87,7 +83,7 @@ Document document(const Conversion& conversion, const std::string& generator)
     const Json bounds_low = Json::array({low[0], low[1], low[2]}), bounds_high = Json::array({high[0], high[1], high[2]});
     const std::size_t vector_bytes = vertices * 3 * sizeof(float);
 
-    Json& j = d.json;
+    Json j;
     j["asset"] = {{"version", "2.0"}, {"generator", generator}};
     j["extensionsUsed"] = Json::array({"KHR_materials_sheen", "KHR_materials_specular"});
     j["scene"] = 0;
@@ -109,8 +105,8 @@ Document document(const Conversion& conversion, const std::string& generator)
         {{"buffer", 0}, {"byteOffset", vector_bytes}, {"byteLength", vector_bytes}, {"target", kArrayBuffer}},
         {{"buffer", 0}, {"byteOffset", 2 * vector_bytes}, {"byteLength", index_bytes}, {"target", kElementArrayBuffer}},
     });
-    j["buffers"] = Json::array({{{"byteLength", d.buffer.size()}}});
-    return d;
+    j["buffers"] = Json::array({{{"byteLength", buffer.size()}}});
+    return j;
 }
 
 std::string base64(const std::string& bytes)
@@ -142,19 +138,20 @@ void append_u32(std::string& bytes, std::uint32_t value)
 
 std::string gltf_text(const Conversion& conversion, const std::string& generator)
 {
-    Document d = document(conversion, generator);
-    d.json["buffers"][0]["uri"] = "data:application/octet-stream;base64," + base64(d.buffer);
-    return d.json.dump(1, '\t') + "\n";
+    std::string buffer;
+    Json j = document(conversion, generator, buffer);
+    j["buffers"][0]["uri"] = "data:application/octet-stream;base64," + base64(buffer);
+    return j.dump(1, '\t') + "\n";
 }
 
 // The binary container: a 12-byte header, the JSON chunk padded with spaces
 // and the BIN chunk padded with zeros, each to 4 bytes.
 std::string glb_bytes(const Conversion& conversion, const std::string& generator)
 {
-    const Document d = document(conversion, generator);
-    std::string json = d.json.dump();
+    std::string buffer;
+    std::string json = document(conversion, generator, buffer).dump();
     json.resize((json.size() + 3) / 4 * 4, ' ');
-    const std::uint32_t total = static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + d.buffer.size());
+    const std::uint32_t total = static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + buffer.size());
     std::string bytes;
     bytes.reserve(total);
     append_u32(bytes, 0x46546C67); // "glTF"
@@ -163,9 +160,9 @@ std::string glb_bytes(const Conversion& conversion, const std::string& generator
     append_u32(bytes, static_cast<std::uint32_t>(json.size()));
     append_u32(bytes, 0x4E4F534A); // "JSON"
     bytes += json;
-    append_u32(bytes, static_cast<std::uint32_t>(d.buffer.size()));
+    append_u32(bytes, static_cast<std::uint32_t>(buffer.size()));
     append_u32(bytes, 0x004E4942); // "BIN\0"
-    bytes += d.buffer;
+    bytes += buffer;
     return bytes;
 }
 

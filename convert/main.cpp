@@ -19,7 +19,7 @@ std::string default_declaration()
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length > 0) {
         self.resize(static_cast<std::size_t>(length));
-        const std::string beside = self.substr(0, self.find_last_of('/') + 1) + "napSheen.mi";
+        std::string beside = self.substr(0, self.find_last_of('/') + 1) + "napSheen.mi";
         if (::access(beside.c_str(), R_OK) == 0)
             return beside;
     }

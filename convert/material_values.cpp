@@ -5,7 +5,7 @@
 
 namespace napsheen::convert {
 
-WeightedColor weighted(Color3 c)
+WeightedColor weighted(const Color3& c)
 {
     const double weight = max_component(c);
     if (weight <= 0.0)
@@ -16,16 +16,17 @@ WeightedColor weighted(Color3 c)
     return {weight, normal};
 }
 
-Emission emission(Color3 ambient)
+Emission emission(const Color3& ambient)
 {
+    Color3 rounded; // as read from the scene file
     for (int i = 0; i < 3; ++i)
-        ambient[i] = float_decimal(ambient[i]);
-    const double strength = max_component(ambient);
+        rounded[i] = float_decimal(ambient[i]);
+    const double strength = max_component(rounded);
     if (strength <= 1.0)
-        return {ambient, 1.0};
+        return {rounded, 1.0};
     Color3 color;
     for (int i = 0; i < 3; ++i)
-        color[i] = ambient[i] == strength ? 1.0 : written_value(ambient[i] / strength);
+        color[i] = rounded[i] == strength ? 1.0 : written_value(rounded[i] / strength);
     return {color, strength};
 }
 

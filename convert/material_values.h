@@ -17,7 +17,7 @@ struct WeightedColor {
     Color3 color{1.0, 1.0, 1.0};
 };
 
-WeightedColor weighted(Color3 c);
+WeightedColor weighted(const Color3& c);
 
 // An emission as a colour within [0, 1] and a strength of at least 1 (glTF's
 // emissiveFactor is capped at 1; KHR_materials_emissive_strength goes beyond).
@@ -26,7 +26,7 @@ struct Emission {
     double strength = 1.0;
 };
 
-Emission emission(Color3 ambient);
+Emission emission(const Color3& ambient);
 
 // standard_surface's sheen_roughness is sheen_bsdf's alpha, the fitted
 // roughness squared; gltf_pbr and glTF take the roughness itself and square it.

@@ -85,9 +85,9 @@ inline double zeltner_ltc_b_inverse(double x, double y)
 // The LTC lobe's density at l, in the frame whose x axis is v's tangent part.
 inline double zeltner_ltc_lobe(const Directions& d, double view_cosine, double roughness)
 {
-    Vec3 tangent = d.to_viewer - Vec3{0.0, 0.0, 1.0} * view_cosine;
-    const double length_squared = dot(tangent, tangent);
-    tangent = length_squared > 0.0 ? tangent * (1.0 / std::sqrt(length_squared)) : Vec3{1.0, 0.0, 0.0};
+    const Vec3 across{d.to_viewer.x, d.to_viewer.y, 0.0}; // v's part across the normal
+    const double length_squared = dot(across, across);
+    const Vec3 tangent = length_squared > 0.0 ? across * (1.0 / std::sqrt(length_squared)) : Vec3{1.0, 0.0, 0.0};
     const Vec3 bitangent = cross(Vec3{0.0, 0.0, 1.0}, tangent);
     const Vec3 w{dot(d.to_light, tangent), dot(d.to_light, bitangent), d.to_light.z};
     const double a_inverse = zeltner_ltc_a_inverse(view_cosine, roughness);

@@ -35,8 +35,8 @@ std::string fixed(double value, int digits)
     return {buffer.data(), result.ptr};
 }
 
-std::string comma_separated(Color3 c) { return decimal(c.r) + ", " + decimal(c.g) + ", " + decimal(c.b); }
+std::string comma_separated(const Color3& c) { return decimal(c.r) + ", " + decimal(c.g) + ", " + decimal(c.b); }
 
-std::string space_separated(Color3 c) { return decimal(c.r) + " " + decimal(c.g) + " " + decimal(c.b); }
+std::string space_separated(const Color3& c) { return decimal(c.r) + " " + decimal(c.g) + " " + decimal(c.b); }
 
 } // namespace napsheen::convert

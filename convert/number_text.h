@@ -19,10 +19,10 @@ double float_decimal(double value);
 std::string fixed(double value, int digits);
 
 // "0.1854, 0.0102, 0.012": MaterialX's colour3 value.
-std::string comma_separated(Color3 c);
+std::string comma_separated(const Color3& c);
 
 // "0.1854 0.0102 0.012".
-std::string space_separated(Color3 c);
+std::string space_separated(const Color3& c);
 
 } // namespace napsheen::convert
 

@@ -56,7 +56,7 @@ std::string without_trailing_spaces(const std::string& text)
     return out;
 }
 
-Json color_json(Color3 c) { return Json::array({c.r, c.g, c.b}); }
+Json color_json(const Color3& c) { return Json::array({c.r, c.g, c.b}); }
 
 Json flags_json(const std::vector<Flag>& flags)
 {

@@ -6,14 +6,16 @@ namespace napsheen::convert {
 
 namespace {
 
-double radical_inverse(unsigned index, unsigned base)
+// The index's digits in Base, mirrored about the point.
+template <unsigned Base>
+double radical_inverse(unsigned index)
 {
+    static_assert(Base >= 2, "a base of at least 2");
     double result = 0.0;
-    double digit_weight = 1.0 / base;
-    while (index > 0) {
-        result += (index % base) * digit_weight;
-        index /= base;
-        digit_weight /= base;
+    double digit_weight = 1.0 / Base;
+    for (; index > 0; index /= Base) {
+        result += (index % Base) * digit_weight;
+        digit_weight /= Base;
     }
     return result;
 }
@@ -22,7 +24,7 @@ constexpr double kDegrees = kPi / 180.0;
 
 } // namespace
 
-Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light)
+Directions in_normal_frame(const Vec3& normal, const Vec3& to_viewer, const Vec3& to_light)
 {
     Vec3 tangent = to_viewer - normal * dot(normal, to_viewer);
     const double length_squared = dot(tangent, tangent);
@@ -32,7 +34,7 @@ Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light)
         tangent = std::fabs(normal.x) < 0.9 ? normalized(cross(normal, Vec3{1.0, 0.0, 0.0}))
                                              : normalized(cross(normal, Vec3{0.0, 1.0, 0.0}));
     const Vec3 bitangent = cross(normal, tangent);
-    const auto local = [&](Vec3 w) { return Vec3{dot(w, tangent), dot(w, bitangent), dot(w, normal)}; };
+    const auto local = [&](const Vec3& w) { return Vec3{dot(w, tangent), dot(w, bitangent), dot(w, normal)}; };
     return {local(to_viewer), local(to_light)};
 }
 
@@ -43,10 +45,10 @@ SampleSet hemisphere_samples(int count)
     const double weight = 1.0 / count;
     for (int i = 1; i <= count; ++i) {
         const auto index = static_cast<unsigned>(i);
-        const double view_sine_squared = radical_inverse(index, 2);
+        const double view_sine_squared = radical_inverse<2>(index);
         const double view_theta = std::asin(std::sqrt(view_sine_squared));  // cosine-weighted
-        const double light_theta = std::acos(radical_inverse(index, 3));    // uniform over the hemisphere
-        const double light_phi = 2.0 * kPi * radical_inverse(index, 5);
+        const double light_theta = std::acos(radical_inverse<3>(index));    // uniform over the hemisphere
+        const double light_phi = 2.0 * kPi * radical_inverse<5>(index);
         samples.push_back({{direction_at(view_theta, 0.0), direction_at(light_theta, light_phi)}, weight});
     }
     return samples;

@@ -38,7 +38,7 @@ SampleSet sphere_under_light(double angle_degrees, double elevation_degrees, int
 
 // The directions v and l, given in any frame, in the frame of the unit
 // normal n (any rotation about n: the models are isotropic).
-Directions in_normal_frame(Vec3 normal, Vec3 to_viewer, Vec3 to_light);
+Directions in_normal_frame(const Vec3& normal, const Vec3& to_viewer, const Vec3& to_light);
 
 // A light the report measures each fit under.
 struct NamedLight {

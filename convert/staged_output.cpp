@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <system_error>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,12 @@ constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void napsheen_convert_on_signal(int signal) { caught_signal = signal; }
 
-std::string cause() { return std::strerror(errno); }
+std::string cause() { return std::generic_category().message(errno); }
+
+std::runtime_error move_failure(const std::string& to, const std::string& why)
+{
+    return std::runtime_error("cannot move " + to + " into place: " + why);
+}
 
 std::string parent_of(const std::string& path)
 {
@@ -105,18 +111,18 @@ void StagedOutput::commit()
 {
     const sigset_t handled = handled_set();
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &handled, &previous);
+    pthread_sigmask(SIG_BLOCK, &handled, &previous);
     for (const std::string& name : names_) {
         const std::string from = staging_ + "/" + name, to = folder_ + "/" + name;
         if (std::rename(from.c_str(), to.c_str()) != 0) {
             const std::string why = cause();
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            throw std::runtime_error("cannot move " + to + " into place: " + why);
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            throw move_failure(to, why);
         }
     }
     ::rmdir(staging_.c_str());
     committed_ = true;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void StagedOutput::discard() noexcept
@@ -149,7 +155,7 @@ void check_interruption()
 void end_by_signal(int signal)
 {
     std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    ::kill(::getpid(), signal); // delivered before kill returns, as the signal is not blocked
     std::_Exit(128 + signal);
 }
 

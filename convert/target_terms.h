@@ -22,7 +22,7 @@ struct TargetTerms {
     double sheen = 0.0;
 };
 
-inline Color3 reflected(const TargetTerms& t, Color3 base_color, Color3 sheen_color)
+inline Color3 reflected(const TargetTerms& t, const Color3& base_color, const Color3& sheen_color)
 {
     const double body = t.body - max_component(sheen_color) * t.body_loss;
     return base_color * body + sheen_color * t.sheen;

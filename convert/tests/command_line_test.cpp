@@ -30,10 +30,10 @@ const char* const kGood = R"(shader "good" "napSheen" ( "diffuse_color" 0.2 0.1 
 TEST(CommandLine, RefusesBadInputAndWritesNothing)
 {
     struct Case {
-        const char* name;
-        const char* scene; // scene.mi's text, or none
+        const char* name = nullptr;
+        const char* scene = nullptr; // scene.mi's text, or none
         std::vector<std::string> arguments;
-        const char* message;
+        const char* message = nullptr;
     };
     const Case cases[] = {
         {"missing-file", nullptr, {"scene.mi"}, "cannot read scene.mi: No such file or directory"},
@@ -111,8 +111,9 @@ TEST(CommandLine, SameInputSameBytes)
     const std::vector<std::string> files = files_under(folder + "/first");
     EXPECT_EQ(files.size(), 10u);
     EXPECT_EQ(files, files_under(folder + "/second"));
+    const std::string first = folder + "/first/", second = folder + "/second/";
     for (const std::string& file : files)
-        EXPECT_EQ(read_file(folder + "/first/" + file), read_file(folder + "/second/" + file)) << file;
+        EXPECT_EQ(read_file(first + file), read_file(second + file)) << file;
 }
 
 TEST(CommandLine, WritesWhatIsAsked)
@@ -136,7 +137,7 @@ TEST(CommandLine, FailedWriteLeavesNothing)
 {
     const std::string folder = fresh_folder("full");
     RunOptions options = in_folder(folder);
-    options.file_size_limit = 64 * 1024;
+    options.file_size_limit = 64L * 1024;
     const ProgramRun run = run_program(kProgram, {kPresets, "--instance", "felt"}, options);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
@@ -149,8 +150,14 @@ TEST(CommandLine, InterruptedRunLeavesNothing)
 {
     const std::string folder = fresh_folder("interrupted");
     std::string scene;
-    for (int i = 0; i < 40; ++i)
-        scene += "shader \"cloth" + std::to_string(i) + "\" \"napSheen\" ( \"retro_weight\" 0." + std::to_string(i) + " )\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string number = std::to_string(i);
+        scene += "shader \"cloth";
+        scene += number;
+        scene += "\" \"napSheen\" ( \"retro_weight\" 0.";
+        scene += number;
+        scene += " )\n";
+    }
     write_file(folder + "/scene.mi", scene);
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);

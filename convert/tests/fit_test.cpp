@@ -33,7 +33,7 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 {
     struct Look {
         Color3 base, sheen;
-        double roughness;
+        double roughness = 0.0;
     };
     const Look looks[] = {
         {{0.3, 0.1, 0.05}, {0.8, 0.4, 0.2}, 0.5},
@@ -64,8 +64,8 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {
-        const char* preset;
-        double low, high;
+        const char* preset = nullptr;
+        double low = 0.0, high = 0.0;
     };
     const Band bands[] = {
         {"felt", 0.04, 0.08},    {"denim", 0.19, 0.27}, {"default", 0.28, 0.36},

@@ -71,9 +71,9 @@ TEST(Models, NapSheenLobesAreWhereTheFormulaPutsThem)
     m.retro_spread = 0.4;
     const double degrees = kPi / 180.0;
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         Directions d;
-        double red;
+        double red = 0.0;
     };
     const Case cases[] = {
         // diffuse 0.11, retro 0.6 * 0.25 * 1, horizon sine 0

@@ -18,10 +18,10 @@
 // decide more than the shading does.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { launchBrowser, localPage, modules, origin, threeVersion } from "./browser.mjs";
+import { launchBrowser, localPage, origin, threeVersion } from "./browser.mjs";
+import { libraryRender, readPredictions } from "./spheres.mjs";
 
 const work = process.env.NAPSHEEN_CONVERT_WORK;
 const preview = process.env.NAPSHEEN_PREVIEW;
@@ -33,37 +33,9 @@ const lights = [{ key: "camera", angle: 0, elevation: 0 }, { key: "side", angle:
   { key: "rim", angle: 135, elevation: 0 }];
 const names = [...readFileSync(presets, "utf8").matchAll(/^shader "([^"]+)" "napSheen"/gm)].map((m) => m[1]);
 
-// The converter's predictions of a preset's spheres, by plane name.
-function predictions(name) {
-  const index = JSON.parse(readFileSync(path.join(outputs, "predictions", `${name}.json`), "utf8"));
-  const bytes = readFileSync(path.join(outputs, "predictions", `${name}.bin`));
-  const floats = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
-  const planes = {};
-  let at = 0;
-  for (const plane of index.planes) {
-    const length = index.width * index.height * plane.channels;
-    planes[plane.name] = floats.subarray(at, at + length);
-    at += length;
-  }
-  return planes;
-}
-
-// napsheen-preview's render of the library: the sphere alone under one distant light.
-function previewRender(name, light) {
-  const file = path.join(renders, `${name}-${light.key}.exr`);
-  execFileSync(preview, ["--mi", presets, "--instance", name, "--shape", "sphere", "--backdrop", "none", "--sky", "0",
-    "--key", "distant", "--key-angle", String(light.angle), "--key-elevation", String(light.elevation),
-    "--key-intensity", "1", "--key-color", "1,1,1", "--rim", "off", "--fill", "off", "--camera-elevation", "0",
-    "--fov", String(view.fov), "--distance", String(view.distance), "--size", String(view.size), "--spp", "64",
-    "--quiet", "-o", file], { stdio: "pipe" });
-  return import(path.join(modules, "three/examples/jsm/loaders/EXRLoader.js")).then(async ({ EXRLoader }) => {
-    const { FloatType } = await import(path.join(modules, "three/build/three.module.js"));
-    const loader = new EXRLoader();
-    loader.setDataType(FloatType);
-    const bytes = readFileSync(file);
-    return loader.parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).data; // RGBA, rows from the bottom
-  });
-}
+const predictions = (name) => readPredictions(path.join(outputs, "predictions", name));
+const previewRender = (name, light) =>
+  libraryRender(preview, presets, name, light, view, path.join(renders, `${name}-${light.key}.exr`));
 
 // Relative RMS difference of RGB over the compared pixels, and the largest
 // difference over the largest reference value.

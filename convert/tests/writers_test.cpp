@@ -18,7 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-Conversion conversion_of(const std::string& name, Color3 ambient = {0.002, 0.002, 0.002})
+Conversion conversion_of(const std::string& name, const Color3& ambient = {0.002, 0.002, 0.002})
 {
     static const NapSheenDeclaration declaration = read_declaration(NAPSHEEN_DECLARATION);
     SourceInstance source =
@@ -125,13 +125,14 @@ TEST(Writers, SphereMeshIsClosedAndFacesOut)
         SCOPED_TRACE(testing::Message() << segments << " x " << rings);
         const SphereMesh mesh = sphere_mesh(segments, rings);
         const auto point = [&](std::uint16_t i) {
-            return Vec3{mesh.positions[3u * i], mesh.positions[3u * i + 1], mesh.positions[3u * i + 2]};
+            const std::size_t at = std::size_t{3} * i;
+            return Vec3{mesh.positions[at], mesh.positions[at + 1], mesh.positions[at + 2]};
         };
         for (std::size_t v = 0; v < mesh.positions.size() / 3; ++v) {
             const Vec3 p = point(static_cast<std::uint16_t>(v));
             EXPECT_NEAR(dot(p, p), 1.0, 1e-6);
         }
-        EXPECT_EQ(mesh.indices.size(), 3u * (2u * segments * rings - 2u * segments));
+        EXPECT_EQ(mesh.indices.size(), std::size_t{3} * (std::size_t{2} * segments * rings - std::size_t{2} * segments));
         double area = 0.0;
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
             const Vec3 a = point(mesh.indices[t]), b = point(mesh.indices[t + 1]), c = point(mesh.indices[t + 2]);
