@@ -113,9 +113,9 @@ public:
     {
         const mi::Value& v = value(name, into);
         const float number = mi::to_scalar(v, name, file_);
-        check_limits(name, number, v);
+        check_limits(name, static_cast<double>(number), v);
         record(into, name, mi::scalar_text(number));
-        return number;
+        return static_cast<double>(number);
     }
 
     int integer(const std::string& name, SourceInstance& into)
@@ -163,7 +163,7 @@ private:
     bool set_by_instance_ = false;
 };
 
-Color3 color3(const mi::Color& c) { return {c.r, c.g, c.b}; }
+Color3 color3(const mi::Color& c) { return {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b)}; }
 
 SourceInstance read_instance(const mi::Declaration& declaration, const mi::ShaderInstance& instance,
                              const std::string& file)

@@ -126,7 +126,8 @@ TEST(Writers, SphereMeshIsClosedAndFacesOut)
         const SphereMesh mesh = sphere_mesh(segments, rings);
         const auto point = [&](std::uint16_t i) {
             const std::size_t at = std::size_t{3} * i;
-            return Vec3{mesh.positions[at], mesh.positions[at + 1], mesh.positions[at + 2]};
+            return Vec3{static_cast<double>(mesh.positions[at]), static_cast<double>(mesh.positions[at + 1]),
+                        static_cast<double>(mesh.positions[at + 2])};
         };
         for (std::size_t v = 0; v < mesh.positions.size() / 3; ++v) {
             const Vec3 p = point(static_cast<std::uint16_t>(v));
