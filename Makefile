@@ -16,10 +16,11 @@ BUILD_TSAN  ?= build-tsan
 # from every goal of this run and installed once, before any recipe builds.
 
 DEPS_build         = native preview
-DEPS_check         = $(DEPS_build) browser
+DEPS_check         = $(DEPS_build) browser convert
 DEPS_preview       = $(DEPS_build)
 DEPS_preview-references = $(DEPS_build)
-DEPS_docs-images   = $(DEPS_build) browser
+DEPS_docs-images   = $(DEPS_build) browser convert
+DEPS_convert-sheets = $(DEPS_build) browser convert
 DEPS_build-win32   = native win32
 DEPS_test-win32    = $(DEPS_build-win32) win32-run
 DEPS_dist-win32    = $(DEPS_build-win32)
@@ -46,7 +47,7 @@ DEPS_bench-preview = $(DEPS_build)
 DEPS_bench-render  = $(DEPS_build)
 DEPS_bench-web     = $(DEPS_build) browser
 DEPS_web-screenshot = $(DEPS_build) browser
-DEPS_test          = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser
+DEPS_test          = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser convert
 DEPS_GROUPS = $(sort $(foreach goal,$(or $(MAKECMDGOALS),$(.DEFAULT_GOAL)),$(DEPS_$(goal))))
 
 .PHONY: deps
@@ -87,14 +88,27 @@ dist: dist-native dist-win32 dist-win64 dist-ppc32 ## the deliverables under dis
 preview-references: build ## rewrite the preview's image-test references from the current renders
 	NAPSHEEN_REGENERATE_REFERENCES=1 ctest --test-dir $(BUILD) -L image --output-on-failure
 
-# The pictures of the README and docs/preview.md.
+# The pictures of the README and docs/.
 .PHONY: docs-images
-docs-images: build ## render the README's and docs/preview.md's pictures again into docs/
+docs-images: build ## render the pictures of the README and docs/ again (preview, page, converter's sheets)
 	$(BUILD)/preview/napsheen-preview --quiet --size 400 -o docs/preview.png
 	$(BUILD)/preview/napsheen-preview --quiet --gallery --size 200 -o docs/gallery.png
 	$(BUILD)/preview/napsheen-preview --quiet --sweep retro_weight=0:0.6:3 --sweep horizon_exponent=2:10:3 \
 	  --size 150 -o docs/sweep.png
 	$(MAKE) --no-print-directory web-screenshot
+	$(MAKE) --no-print-directory convert-sheets
+
+# The converter's contact sheets of docs/migrate.md: each preset beside its
+# converted forms, rendered in Chromium (MaterialX's shader takes SwiftShader
+# tens of seconds to compile, so they stay out of the tests).
+.PHONY: convert-sheets
+convert-sheets: build ## docs/convert/PRESET.png: each preset beside its glTF and MaterialX forms, with the errors
+	ctest --test-dir $(BUILD) -R '^convert\.(npm_ci|presets)$$' --output-on-failure
+	mkdir -p docs/convert
+	NAPSHEEN_NODE_MODULES=$(abspath $(BUILD))/convert/tests/node/node_modules \
+	  NAPSHEEN_PREVIEW=$(BUILD)/preview/napsheen-preview NAPSHEEN_CONVERT=$(BUILD)/convert/napsheen-convert \
+	  NAPSHEEN_CONVERT_PREDICT=$(BUILD)/convert/tests/napsheen_convert_predict \
+	  NAPSHEEN_PRESETS=$(BUILD)/convert/tests/work/presets.mi node convert/sheets/contact_sheets.mjs docs/convert
 
 # A shipped library loses its debug information and is checked for how it
 # binds before it takes its place: $(call ship,STRIP,CHECK,BUILT,SHIPPED).
