@@ -1,7 +1,8 @@
 // The parameter record's fields by name, kind and offset, for every host that
 // fills a record by name: the test hosts, the preview and the benchmarks.
-#ifndef NAPSHEEN_HOST_LOADER_RECORD_FIELDS_H
-#define NAPSHEEN_HOST_LOADER_RECORD_FIELDS_H
+// Expanded from the record's one list, NAPSHEEN_PARAMS (napSheen_params.h).
+#ifndef NAPSHEEN_SHADER_RECORD_FIELDS_H
+#define NAPSHEEN_SHADER_RECORD_FIELDS_H
 
 #include <cstddef>
 #include <string>
@@ -19,19 +20,20 @@ struct RecordField {
 };
 
 inline constexpr RecordField kRecordFields[] = {
-    {"ambient_scale", FieldKind::color, offsetof(napSheen_params, ambient_scale)},
-    {"ambient_color", FieldKind::color, offsetof(napSheen_params, ambient_color)},
-    {"diffuse_color", FieldKind::color, offsetof(napSheen_params, diffuse_color)},
-    {"retro_weight", FieldKind::scalar, offsetof(napSheen_params, retro_weight)},
-    {"horizon_exponent", FieldKind::scalar, offsetof(napSheen_params, horizon_exponent)},
-    {"sheen_color", FieldKind::color, offsetof(napSheen_params, sheen_color)},
-    {"retro_spread", FieldKind::scalar, offsetof(napSheen_params, retro_spread)},
-    {"light_mode", FieldKind::integer, offsetof(napSheen_params, light_mode)},
-    {"light_offset", FieldKind::integer, offsetof(napSheen_params, light_offset)},
-    {"light_count", FieldKind::integer, offsetof(napSheen_params, light_count)},
-    {"lights", FieldKind::light_array, offsetof(napSheen_params, lights)},
+#define NAPSHEEN_RECORD_FIELD(type, name, kind, offset) {#name, FieldKind::kind, offsetof(napSheen_params, name)},
+    NAPSHEEN_PARAMS(NAPSHEEN_RECORD_FIELD)
+#undef NAPSHEEN_RECORD_FIELD
 };
 inline constexpr int kFieldCount = sizeof(kRecordFields) / sizeof(kRecordFields[0]);
+
+// Each field's index in kRecordFields, by its name: Field::retro_spread.
+struct Field {
+    enum : int {
+#define NAPSHEEN_FIELD_INDEX(type, name, kind, offset) name,
+        NAPSHEEN_PARAMS(NAPSHEEN_FIELD_INDEX)
+#undef NAPSHEEN_FIELD_INDEX
+    };
+};
 
 // Index of the field with this name, or -1.
 inline int field_index(const std::string& name)
