@@ -161,7 +161,7 @@ bench-web: build ## the page's server under load: requests served, failures, lat
 web-screenshot: build ## docs/web.png: the look-development page, as the README shows it
 	ctest --test-dir $(BUILD) -R preview.browser.npm_ci --output-on-failure
 	NAPSHEEN_PREVIEW=$(BUILD)/preview/napsheen-preview NAPSHEEN_NODE_MODULES=$(abspath $(BUILD))/preview/tests/page-tests/node_modules \
-	  node preview/web/tests/screenshot.mjs docs/web.png
+	  node preview/server/web/tests/screenshot.mjs docs/web.png
 
 # --- Windows i386: napSheen.dll cross-built with mingw-w64, tested under Wine
 # (a prefix of its own inside the build tree)

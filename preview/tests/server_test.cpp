@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "image_files.h"
+#include "image/image_files.h"
 #include "preview_runs.h"
 #include "server_process.h"
 
