@@ -20,6 +20,7 @@ DEPS_check         = $(DEPS_build) browser
 DEPS_preview       = $(DEPS_build)
 DEPS_preview-references = $(DEPS_build)
 DEPS_docs-images   = $(DEPS_build) browser
+DEPS_docs-parameters = $(DEPS_build)
 DEPS_build-win32   = native win32
 DEPS_test-win32    = $(DEPS_build-win32)
 DEPS_dist-win32    = $(DEPS_build-win32)
@@ -95,6 +96,12 @@ docs-images: build ## render the README's and docs/preview.md's pictures again i
 	$(BUILD)/preview/napsheen-preview --quiet --sweep retro_weight=0:0.6:3 --sweep horizon_exponent=2:10:3 \
 	  --size 150 -o docs/sweep.png
 	$(MAKE) --no-print-directory web-screenshot
+
+# The README's parameter table, from the declaration's descriptions (a test
+# says when it is stale).
+.PHONY: docs-parameters
+docs-parameters: build ## write the README's parameter table again from shader/napSheen.mi
+	$(BUILD)/package/napsheen-mi section shader/napSheen.mi README.md --write
 
 # A shipped library loses its debug information and is checked for how it
 # binds before it takes its place: $(call ship,STRIP,CHECK,BUILT,SHIPPED).

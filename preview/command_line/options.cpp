@@ -10,6 +10,7 @@
 #include "command_line/flag_suggestion.h"
 #include "command_line/stage_options.h"
 #include "image/text.h"
+#include "material/declaration.h"
 #include "material/patterns.h"
 #include "material/presets.h"
 #include "material/scene_file_material.h"
@@ -75,24 +76,6 @@ file behind.
 Caps: --spp at most 4096, --area-samples and --gather-samples at most 1024,
 so that a typo does not start a render without end.)";
 
-const char* field_help(int field)
-{
-    static const std::pair<const char*, const char*> kHelp[] = {
-        {"ambient_scale", "multiplies ambient_color; its alpha becomes the result's"},
-        {"ambient_color", "the ambient colour"},
-        {"diffuse_color", "diffuse reflectance, of direct and indirect light"},
-        {"retro_weight", "weight of the retro-reflective sheen"},
-        {"horizon_exponent", "exponent of the horizon sheen: higher keeps it nearer grazing view"},
-        {"sheen_color", "colour of both sheen lobes"},
-        {"retro_spread", "width of the retro-reflective sheen; its exponent is 1/spread"},
-        {"light_mode", "1: inclusive light list, 2: exclusive, else as listed"},
-    };
-    for (const auto& [name, help] : kHelp)
-        if (std::string(name) == kRecordFields[field].name)
-            return help;
-    return "";
-}
-
 std::string field_type(int field)
 {
     switch (kRecordFields[field].kind) {
@@ -146,7 +129,7 @@ void define_flags(CLI::App& app, Texts& t)
         ->type_name("NAME")->group(material);
     for (int field = 0; field < kFieldCount; ++field)
         if (is_parameter(field))
-            app.add_option(field_flag(field), t.fields[static_cast<std::size_t>(field)], field_help(field))
+            app.add_option(field_flag(field), t.fields[static_cast<std::size_t>(field)], parameter_help(field))
                 ->type_name(field_type(field))
                 ->group(material);
     app.add_option("--lights", t.lights, "the record's light list: names, comma-separated ('none': empty)")

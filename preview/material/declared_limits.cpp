@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "material/declaration_defaults.h"
+#include "material/declaration.h"
 #include "material/material.h"
 #include "scene_language/value_text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "material/declaration_defaults.h"
+#include "material/declaration.h"
 #include "scene_language/scene_file.h"
 #include "scene_language/value_conversion.h"
 #include "stage/scene_setup.h"
@@ -87,25 +87,30 @@ FieldValue field_value(const mi::Assignment& assignment, int field, const std::s
 SceneFileMaterial material_of(const mi::SceneFile& scene, const std::optional<std::string>& name)
 {
     const mi::ShaderInstance& instance = chosen_instance(scene, name);
-    mi::check_instance(shader_declaration(), instance, scene.file);
-    SceneFileMaterial chosen{instance.name, {}};
-    chosen.material.values = declared_defaults();
+    return {instance.name, instance_material(instance, scene.file)};
+}
+
+} // namespace
+
+MaterialSettings instance_material(const mi::ShaderInstance& instance, const std::string& file)
+{
+    mi::check_instance(shader_declaration(), instance, file);
+    MaterialSettings material;
+    material.values = declared_defaults();
     for (const mi::Assignment& assignment : instance.parameters) {
         if (assignment.value.kind == mi::Value::Kind::connection)
-            throw mi::SyntaxError(scene.file, assignment.value.position,
+            throw mi::SyntaxError(file, assignment.value.position,
                                   "\"" + assignment.name + "\" is connected to shader \"" +
                                       assignment.value.atoms.front().text +
                                       "\": the preview connects fields only to its own patterns (--connect)");
         const int field = napsheen::host::field_index(assignment.name);
         if (is_parameter(field))
-            set_field(chosen.material.values, field, field_value(assignment, field, scene.file));
+            set_field(material.values, field, field_value(assignment, field, file));
         else
-            chosen.material.lights = light_names(assignment, scene.file);
+            material.lights = light_names(assignment, file);
     }
-    return chosen;
+    return material;
 }
-
-} // namespace
 
 SceneFileMaterial material_from_scene_file(const std::string& path, const std::optional<std::string>& instance)
 {

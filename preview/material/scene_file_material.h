@@ -9,6 +9,7 @@
 #include <string>
 
 #include "material/material.h"
+#include "scene_language/scene.h"
 
 namespace preview {
 
@@ -23,6 +24,9 @@ struct SceneFileMaterial {
 // an unknown field, a value not of its field's type, a connection to
 // another shader, or a light the preview's scene does not have.
 SceneFileMaterial material_from_scene_file(const std::string& path, const std::optional<std::string>& instance);
+
+// The material of one napSheen instance of `file`; a SyntaxError as above.
+MaterialSettings instance_material(const napsheen::mi::ShaderInstance& instance, const std::string& file);
 
 } // namespace preview
 

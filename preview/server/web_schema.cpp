@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_line/options.h"
-#include "material/declaration_defaults.h"
+#include "material/declaration.h"
 #include "material/presets.h"
 #include "scene_language/value_text.h"
 #include "server/look_keys.h"
@@ -61,31 +61,24 @@ json choice_items(const mi::GuiAttribute& items, double first)
 
 json material_control(int field, const std::map<std::string, std::string>& help)
 {
-    const std::string name = kRecordFields[field].name;
+    const mi::DocumentedParameter& declared = declared_parameter(field);
     const std::string key = field_flag(field).substr(2);
-    const mi::Parameter* parameter = shader_declaration().parameter(name);
-    json control = {{"key", key}, {"name", name}, {"label", name}, {"description", help.at(key)}};
+    json control = {{"key", key}, {"name", kRecordFields[field].name}, {"label", declared.label},
+                    {"description", help.at(key)}};
     const FieldKind kind = kRecordFields[field].kind;
     control["widget"] = kind == FieldKind::color ? "color" : kind == FieldKind::scalar ? "slider" : "count";
     control["step"] = kind == FieldKind::integer ? 1.0 : 0.01;
     control["default"] = flag_value_text(get_field(declared_defaults(), field));
-    if (parameter != nullptr) {
-        if (!parameter->annotations.min.empty())
-            control["min"] = number(parameter->annotations.min.front());
-        if (!parameter->annotations.max.empty())
-            control["max"] = number(parameter->annotations.max.front());
-    }
-    for (const mi::Gui& gui : declaration_file().guis) {
-        for (const mi::GuiControl& entry : gui.controls) {
-            if (entry.name != name)
-                continue;
-            if (const mi::GuiAttribute* label = entry.attribute("uiName"); label != nullptr && !label->values.empty())
-                control["label"] = label->values.front().text;
-            add_gui_range(control, entry);
-            if (const mi::GuiAttribute* items = entry.attribute("items"); items != nullptr) {
-                control["widget"] = "choice";
-                control["choices"] = choice_items(*items, control.value("low", 0.0));
-            }
+    const mi::Annotations& limits = declared.parameter->annotations;
+    if (!limits.min.empty())
+        control["min"] = number(limits.min.front());
+    if (!limits.max.empty())
+        control["max"] = number(limits.max.front());
+    if (declared.control != nullptr) {
+        add_gui_range(control, *declared.control);
+        if (const mi::GuiAttribute* items = declared.control->attribute("items"); items != nullptr) {
+            control["widget"] = "choice";
+            control["choices"] = choice_items(*items, control.value("low", 0.0));
         }
     }
     return control;
