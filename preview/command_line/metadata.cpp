@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "material/patterns.h"
+
 namespace preview {
 
 namespace {
@@ -22,18 +24,6 @@ std::string exact(const FieldValue& value)
     if (const miScalar* s = std::get_if<miScalar>(&value))
         return exact(*s);
     return std::to_string(std::get<miInteger>(value));
-}
-
-const char* pattern_name(Pattern pattern)
-{
-    switch (pattern) {
-    case Pattern::checker:
-        return "checker";
-    case Pattern::stripes:
-        return "stripes";
-    default:
-        return "gradient";
-    }
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -56,7 +46,7 @@ std::string material_text(const MaterialSettings& material)
                                          : std::string("every scene light")) + "\n";
     for (const Connection& connection : material.connections)
         text += "connect " + std::string(kRecordFields[connection.field].name) + "=" +
-                pattern_name(connection.pattern) +
+                name_of(kPatternNames, connection.pattern) +
                 (connection.second ? ":" + exact(*connection.second) : std::string()) + "\n";
     return text;
 }

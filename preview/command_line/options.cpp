@@ -3,14 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <thread>
 
 #include "command_line/flag_suggestion.h"
-#include "command_line/stage_options.h"
+#include "command_line/settings.h"
 #include "image/text.h"
-#include "material/declaration.h"
 #include "material/patterns.h"
 #include "material/presets.h"
 #include "material/scene_file_material.h"
@@ -23,25 +21,14 @@ namespace preview {
 namespace {
 
 constexpr int kSwatchSize = 160;
-// Caps on the sample counts: beyond them a render would not end in a working day.
-constexpr int kMostSamplesPerPixel = 4096;
-constexpr int kMostAreaSamples = 1024;
-constexpr int kMostGatherSamples = 1024;
 
 // Flag texts as given; parsed after CLI11 has matched them, so every
 // malformed value gets a message of ours that names the flag.
-struct LightTexts {
-    std::string type, angle, elevation, intensity, color;
-};
-
 struct Texts {
-    std::string output, library, font, size, spp, threads, preset, lights, links;
-    std::string light_size, area_samples, gather_samples, sky;
-    std::array<std::string, kFieldCount> fields;
+    std::vector<std::string> settings; // one per row of settings()
+    std::string output, library, font, threads;
     std::vector<std::string> connections, sweeps;
-    LightTexts key, rim, fill;
-    StageTexts stage;
-    bool quiet = false, albedo = false;
+    bool quiet = false, albedo = false, gallery = false;
     std::string mi, instance; // scene files
     bool print_mi = false, list_presets = false;
     bool serve = false; // the web page
@@ -76,34 +63,6 @@ file behind.
 Caps: --spp at most 4096, --area-samples and --gather-samples at most 1024,
 so that a typo does not start a render without end.)";
 
-std::string field_type(int field)
-{
-    switch (kRecordFields[field].kind) {
-    case FieldKind::color:
-        return "R,G,B[,A]";
-    case FieldKind::scalar:
-        return "X";
-    default:
-        return "N";
-    }
-}
-
-void add_light_flags(CLI::App& app, const std::string& name, LightTexts& texts)
-{
-    const std::string group = "Light set-up";
-    app.add_option("--" + name, texts.type, "the " + name + " light: area, point, distant or off")
-        ->type_name("TYPE")->group(group);
-    app.add_option("--" + name + "-angle", texts.angle, "degrees around the cloth from the camera, to the left")
-        ->type_name("DEGREES")
-        ->group(group);
-    app.add_option("--" + name + "-elevation", texts.elevation, "degrees above the camera's elevation")
-        ->type_name("DEGREES")->group(group);
-    app.add_option("--" + name + "-intensity", texts.intensity, "light delivered at the cloth's centre")
-        ->type_name("X")->group(group);
-    app.add_option("--" + name + "-color", texts.color, "colour")
-        ->type_name("R,G,B")->group(group);
-}
-
 void define_flags(CLI::App& app, Texts& t)
 {
     // A flag given twice takes its last value, so a later flag overrides an earlier one.
@@ -112,50 +71,23 @@ void define_flags(CLI::App& app, Texts& t)
                    "image file, .png or .exr (default out/preview.png, out/sweep.png, out/albedo.png); "
                    "its folder must exist, but for out/, which is made when missing")
         ->type_name("PATH");
-    app.add_option("--size", t.size, "image size N or WxH (default 512; with --sweep or --gallery, each swatch: 160)")
-        ->type_name("N|WxH");
-    app.add_option("--spp", t.spp, "camera samples per pixel (default 8)")
-        ->type_name("N");
-    app.add_option("--threads", t.threads, "rendering threads (default: every core)")
-        ->type_name("N");
+
+    const std::vector<Setting>& rows = settings();
+    t.settings.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        app.add_option("--" + rows[i].name, t.settings[i], rows[i].description)
+            ->type_name(rows[i].value_form)
+            ->group(rows[i].help_group);
+
+    app.add_option("--threads", t.threads, "rendering threads (default: every core)")->type_name("N");
     app.add_flag("-q,--quiet", t.quiet, "no progress bar and no summary line");
     app.add_option("--library", t.library, "the napSheen library to load (default: the one beside this program)")
         ->type_name("PATH");
-    app.add_option("--font", t.font, "TrueType font for labels (default DejaVu Sans)")
-        ->type_name("PATH");
-
-    const std::string material = "Material";
-    app.add_option("--preset", t.preset, "a named material: " + preset_names())
-        ->type_name("NAME")->group(material);
-    for (int field = 0; field < kFieldCount; ++field)
-        if (is_parameter(field))
-            app.add_option(field_flag(field), t.fields[static_cast<std::size_t>(field)], parameter_help(field))
-                ->type_name(field_type(field))
-                ->group(material);
-    app.add_option("--lights", t.lights, "the record's light list: names, comma-separated ('none': empty)")
-        ->type_name("NAMES")
-        ->group(material);
+    app.add_option("--font", t.font, "TrueType font for labels (default DejaVu Sans)")->type_name("PATH");
     app.add_option("--connect", t.connections, "FIELD=PATTERN[:VALUE], repeatable")
         ->type_name("FIELD=PATTERN[:VALUE]")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->group(material);
-
-    add_light_flags(app, "key", t.key);
-    add_light_flags(app, "rim", t.rim);
-    add_light_flags(app, "fill", t.fill);
-    const std::string lights = "Light set-up";
-    app.add_option("--link", t.links, "the lights the cloth is linked to, for --light-mode 1")
-        ->type_name("NAMES")->group(lights);
-    app.add_option("--light-size", t.light_size, "edge of the area lights (default 1.5)")
-        ->type_name("X")->group(lights);
-    app.add_option("--area-samples", t.area_samples, "samples per area light and shading call (default 1)")
-        ->type_name("N")
-        ->group(lights);
-    app.add_option("--gather-samples", t.gather_samples, "directions per irradiance request (default 2)")
-        ->type_name("N")
-        ->group(lights);
-    app.add_option("--sky", t.sky, "brightness of the environment (default 1; 0 for none)")
-        ->type_name("X")->group(lights);
+        ->group("Material");
 
     const std::string modes = "Other outputs";
     app.add_option("--sweep", t.sweeps, "FIELD=FROM:TO:N, once or twice: a contact sheet")
@@ -163,6 +95,7 @@ void define_flags(CLI::App& app, Texts& t)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->group(modes);
     app.add_flag("--albedo", t.albedo, "directional albedo against view angle: table and plot")->group(modes);
+    app.add_flag("--gallery", t.gallery, "every preset on the stage, one labelled swatch each")->group(modes);
 
     // --- Scene files (scene_file_material.h, material_text.h)
     const std::string scene_files = "Scene files";
@@ -174,15 +107,19 @@ void define_flags(CLI::App& app, Texts& t)
         ->group(scene_files);
     app.add_flag("--list-presets", t.list_presets, "print the presets' names and looks")->group(scene_files);
 
-    add_stage_flags(app, t.stage);
-
-    // --- The look-development page (web_server.h)
+    // --- The look-development page (server/web_server.h)
     const std::string web = "Web page";
     app.add_flag("--serve", t.serve, "serve the look-development page instead of rendering")->group(web);
     app.add_option("--port", t.port, "the page's port (default 8080; 0: any free port)")->type_name("N")->group(web);
     app.add_option("--address", t.address, "the address to listen on (default 127.0.0.1, this machine only)")
         ->type_name("ADDRESS")
         ->group(web);
+}
+
+int threads(const CLI::App& app, const Texts& t)
+{
+    return app.count("--threads") > 0 ? parse_positive(t.threads, "--threads")
+                                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // --- The web page: --serve takes its looks from the page, so no flag of a
@@ -208,8 +145,7 @@ Options serve_options(const CLI::App& app, const Texts& t)
     options.quiet = true;
     options.library = app.count("--library") > 0 ? t.library : default_library_path();
     options.font = app.count("--font") > 0 ? t.font : default_font_path();
-    options.threads = app.count("--threads") > 0 ? parse_positive(t.threads, "--threads")
-                                                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.threads = threads(app, t);
     if (app.count("--port") > 0) {
         options.serve.port = parse_integer(t.port, "--port");
         if (options.serve.port < 0 || options.serve.port > 65535)
@@ -251,7 +187,7 @@ void apply_print_mi(const CLI::App& app, const Texts& t, Options& options)
     else if (app.count("--mi") > 0)
         options.instance = material_from_scene_file(t.mi, std::nullopt).instance;
     else
-        options.instance = app.count("--preset") > 0 ? t.preset : presets().front().name;
+        options.instance = options.preset.empty() ? presets().front().name : options.preset;
     if (options.instance.empty())
         throw Failure("--instance: the name is empty");
 }
@@ -260,36 +196,6 @@ void print_presets(std::ostream& out)
 {
     for (const Preset& preset : presets())
         out << preset.name << '\t' << preset.look << '\n';
-}
-
-LightType light_type(const std::string& text, const std::string& flag)
-{
-    if (text == "area")
-        return LightType::area;
-    if (text == "point")
-        return LightType::point;
-    if (text == "distant")
-        return LightType::distant;
-    if (text == "off")
-        return LightType::off;
-    throw Failure(flag + ": '" + text + "' is not a light type (area, point, distant or off)");
-}
-
-void apply_light(const CLI::App& app, const std::string& name, const LightTexts& texts, LightPlacement& placement)
-{
-    const auto given = [&](const std::string& suffix) { return app.count("--" + name + suffix) > 0; };
-    if (given(""))
-        placement.type = light_type(texts.type, "--" + name);
-    if (given("-angle"))
-        placement.angle = parse_number(texts.angle, "--" + name + "-angle");
-    if (given("-elevation"))
-        placement.elevation = parse_number(texts.elevation, "--" + name + "-elevation");
-    if (given("-intensity"))
-        placement.intensity = parse_number(texts.intensity, "--" + name + "-intensity");
-    if (given("-color")) {
-        const miColor c = parse_rgb(texts.color, "--" + name + "-color");
-        placement.color = {c.r, c.g, c.b};
-    }
 }
 
 Connection parse_connection(const std::string& text)
@@ -304,50 +210,25 @@ Connection parse_connection(const std::string& text)
     const std::string& rest = assignment.rest;
     const std::size_t colon = rest.find(':');
     const std::string pattern_name = rest.substr(0, colon);
-    const std::optional<Pattern> pattern = pattern_named(pattern_name);
+    const std::optional<Pattern> pattern = value_named(kPatternNames, pattern_name);
     if (!pattern)
-        throw Failure(flag + ": '" + pattern_name + "' is not a pattern (" + pattern_names() + ")");
+        throw Failure(flag + ": '" + pattern_name + "' is not a pattern (" + listed(kPatternNames, ", ", ", ") + ")");
     connection.pattern = *pattern;
     if (colon != std::string::npos)
         connection.second = parse_field_value(connection.field, rest.substr(colon + 1), flag);
     return connection;
 }
 
-const Preset& chosen_preset(const CLI::App& app, const Texts& t)
+std::vector<Connection> connections(const Texts& t)
 {
-    const Preset* preset = app.count("--preset") > 0 ? preset_named(t.preset) : &presets().front();
-    if (preset == nullptr)
-        throw Failure("--preset: '" + t.preset + "' is not a preset (" + preset_names() + ")");
-    return *preset;
-}
-
-// The material the flags start from: an instance of --mi, or the preset's.
-MaterialSettings base_material(const CLI::App& app, const Texts& t)
-{
-    if (app.count("--mi") > 0)
-        return material_from_mi(app, t);
-    MaterialSettings material;
-    material.values = chosen_preset(app, t).values;
-    return material;
-}
-
-// The given material, overridden by the flags given.
-MaterialSettings material_settings(const CLI::App& app, const Texts& t, MaterialSettings material)
-{
-    for (int field = 0; field < kFieldCount; ++field)
-        if (is_parameter(field) && app.count(field_flag(field)) > 0)
-            set_field(material.values, field,
-                      parse_field_value(field, t.fields[static_cast<std::size_t>(field)], field_flag(field)));
-    if (app.count("--lights") > 0)
-        material.lights = parse_names(t.lights, "--lights");
+    std::vector<Connection> parsed;
     for (const std::string& text : t.connections) {
-        material.connections.push_back(parse_connection(text));
-        for (std::size_t i = 0; i + 1 < material.connections.size(); ++i)
-            if (material.connections[i].field == material.connections.back().field)
-                throw Failure("--connect: " + std::string(kRecordFields[material.connections[i].field].name) +
-                              " is connected twice");
+        parsed.push_back(parse_connection(text));
+        for (std::size_t i = 0; i + 1 < parsed.size(); ++i)
+            if (parsed[i].field == parsed.back().field)
+                throw Failure("--connect: " + std::string(kRecordFields[parsed[i].field].name) + " is connected twice");
     }
-    return material;
+    return parsed;
 }
 
 std::vector<Sweep> sweeps(const Texts& t)
@@ -363,15 +244,31 @@ std::vector<Sweep> sweeps(const Texts& t)
 }
 
 // A contact sheet holds at most as many pixels as the largest single image.
-void check_sheet_size(const std::vector<Sweep>& sweeps, ImageSize swatch)
+void check_sheet_size(const std::vector<Sweep>& sweeps, int swatch_width, int swatch_height)
 {
-    constexpr double kMostPixels = 8192.0 * 8192.0;
-    double pixels = static_cast<double>(swatch.width) * static_cast<double>(swatch.height);
+    const double most_pixels = static_cast<double>(kLargestSide) * static_cast<double>(kLargestSide);
+    double pixels = static_cast<double>(swatch_width) * static_cast<double>(swatch_height);
     for (const Sweep& sweep : sweeps)
         pixels *= sweep.count;
-    if (pixels > kMostPixels)
+    if (pixels > most_pixels)
         throw Failure("--sweep: the contact sheet would hold " + std::to_string(static_cast<long long>(pixels)) +
-                      " pixels of swatches; at most 8192x8192: use a smaller --size");
+                      " pixels of swatches; at most " + std::to_string(kLargestSide) + "x" +
+                      std::to_string(kLargestSide) + ": use a smaller --size");
+}
+
+Mode mode_of(const CLI::App& app, const Texts& t, const std::vector<Sweep>& sweeps)
+{
+    if (!sweeps.empty() && t.albedo)
+        throw Failure("--sweep and --albedo cannot be combined");
+    if (t.gallery) {
+        if (!sweeps.empty() || t.albedo)
+            throw Failure(std::string("--gallery and ") + (sweeps.empty() ? "--albedo" : "--sweep") +
+                          " cannot be combined");
+        if (app.count("--preset") > 0)
+            throw Failure("--gallery shows every preset; --preset has no effect with it");
+        return Mode::gallery;
+    }
+    return t.albedo ? Mode::albedo : sweeps.empty() ? Mode::render : Mode::sweep;
 }
 
 Options options_from(const CLI::App& app, const Texts& t)
@@ -381,15 +278,15 @@ Options options_from(const CLI::App& app, const Texts& t)
     for (const char* web_flag : {"--port", "--address"})
         if (app.count(web_flag) > 0)
             throw Failure(std::string(web_flag) + " is the web page's; it needs --serve");
-    Options options;
+    if (app.count("--shape") > 0 && app.count("--mesh") > 0)
+        throw Failure("--shape and --mesh cannot be combined: the model takes the shape's place");
+
+    Options options = default_options();
     for (const CLI::Option* option : app.get_options())
         if (option->count() > 0)
             options.given_flags.push_back(option->get_name());
     options.sweeps = sweeps(t);
-    if (!options.sweeps.empty() && t.albedo)
-        throw Failure("--sweep and --albedo cannot be combined");
-    options.mode = t.albedo ? Mode::albedo : options.sweeps.empty() ? Mode::render : Mode::sweep;
-    options.mode = gallery_mode(app, t.stage, options.mode);
+    options.mode = mode_of(app, t, options.sweeps);
 
     const char* default_output = options.mode == Mode::render    ? "out/preview.png"
                                  : options.mode == Mode::sweep   ? "out/sweep.png"
@@ -401,70 +298,39 @@ Options options_from(const CLI::App& app, const Texts& t)
     options.library = app.count("--library") > 0 ? t.library : default_library_path();
     options.font = app.count("--font") > 0 ? t.font : default_font_path();
     options.quiet = t.quiet;
+    options.threads = threads(app, t);
+    if (options.mode == Mode::sweep || options.mode == Mode::gallery)
+        options.scene.width = options.scene.height = kSwatchSize;
+    if (app.count("--mi") > 0)
+        options.material = material_from_mi(app, t);
 
-    const bool swatches = options.mode == Mode::sweep || options.mode == Mode::gallery;
-    const int default_size = swatches ? kSwatchSize : options.scene.width;
-    const ImageSize size = app.count("--size") > 0 ? parse_size(t.size, "--size") : ImageSize{default_size, default_size};
-    options.scene.width = size.width;
-    options.scene.height = size.height;
-    check_sheet_size(options.sweeps, size);
-    if (app.count("--spp") > 0)
-        options.samples_per_pixel = parse_count(t.spp, "--spp", kMostSamplesPerPixel);
-    options.threads = app.count("--threads") > 0 ? parse_positive(t.threads, "--threads")
-                                                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The shared settings, each as given, in the table's order.
+    const std::vector<Setting>& rows = settings();
+    const auto given = [&](const Setting& row) -> const std::string* {
+        const std::size_t i = static_cast<std::size_t>(&row - rows.data());
+        return app.count("--" + row.name) > 0 ? &t.settings[i] : nullptr;
+    };
+    apply_settings(options, given);
+    check_sheet_size(options.sweeps, options.scene.width, options.scene.height);
+    options.material.connections = connections(t);
 
-    apply_light(app, "key", t.key, options.scene.key);
-    apply_light(app, "rim", t.rim, options.scene.rim);
-    apply_light(app, "fill", t.fill, options.scene.fill);
-    apply_stage_flags(app, t.stage, options.scene);
-    if (app.count("--link") > 0)
-        options.scene.links = parse_names(t.links, "--link");
-    if (app.count("--light-size") > 0) {
-        options.scene.light_size = parse_number(t.light_size, "--light-size");
-        if (options.scene.light_size <= 0.0f)
-            throw Failure("--light-size: " + t.light_size + " is too small; it must be above 0");
-    }
-    if (app.count("--area-samples") > 0)
-        options.scene.area_samples = parse_count(t.area_samples, "--area-samples", kMostAreaSamples);
-    if (app.count("--gather-samples") > 0)
-        options.scene.gather_samples = parse_count(t.gather_samples, "--gather-samples", kMostGatherSamples);
-    if (app.count("--sky") > 0) {
-        options.scene.sky = parse_number(t.sky, "--sky");
-        if (options.scene.sky < 0.0f)
-            throw Failure("--sky: " + t.sky + " is negative; 0 turns the sky off");
-    }
-
-    options.material = material_settings(app, t, base_material(app, t));
+    // The gallery: every preset, with the material's flags over each.
     if (options.mode == Mode::gallery)
         for (const Preset& preset : presets()) {
-            MaterialSettings material;
-            material.values = preset.values;
-            options.gallery.push_back(material_settings(app, t, material));
+            Options swatch;
+            swatch.material.values = preset.values;
+            apply_settings(swatch, given, {Part::material});
+            swatch.material.connections = options.material.connections;
+            options.gallery.push_back(swatch.material);
         }
     apply_print_mi(app, t, options);
     return options;
 }
 
 const char* const kDescription =
-    "Renders the napSheen cloth material on a material ball, loading napSheen.so as a renderer does.";
+    "Renders the napSheen cloth material on a look-development stage, loading napSheen.so as a renderer does.";
 
 } // namespace
-
-std::vector<FlagInfo> flag_table()
-{
-    CLI::App app(kDescription, "napsheen-preview");
-    Texts texts;
-    define_flags(app, texts);
-    std::vector<FlagInfo> table;
-    for (const CLI::Option* option : app.get_options()) {
-        if (option->get_lnames().empty())
-            continue;
-        const bool takes_value = option->get_type_size() != 0;
-        table.push_back({option->get_lnames().front(), option->get_group(), option->get_description(),
-                         takes_value ? option->get_type_name() : std::string()});
-    }
-    return table;
-}
 
 std::optional<Options> parse_arguments(const std::vector<std::string>& arguments)
 {

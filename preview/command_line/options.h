@@ -1,5 +1,8 @@
-// The command line: every parameter of the record as a flag named after its
-// field, presets, connections, sweeps, the light set-up, image and sampling.
+// The command line: the settings of a render that it shares with the page
+// (settings.h: the preset, every parameter of the record as a flag named
+// after its field, the light list, the image, the stage and the light
+// rig), and its own flags: the output, connections, sweeps, the gallery,
+// the albedo, scene files, the page's server and the threads.
 #ifndef NAPSHEEN_PREVIEW_OPTIONS_H
 #define NAPSHEEN_PREVIEW_OPTIONS_H
 
@@ -32,6 +35,7 @@ struct Options {
     std::vector<std::string> given_flags; // the flags on the command line, by their long names
     SceneSettings scene;       // its width and height are the image's, or each swatch's
     MaterialSettings material;
+    std::string preset;        // the preset the material started from, when one was named
     std::vector<Sweep> sweeps; // one or two in sweep mode
 
     // Scene files: --print-mi prints the material as a shader instance of
@@ -46,17 +50,6 @@ struct Options {
 
 // Whether the command line gave this flag (by its long name: "--spp").
 bool flag_given(const Options& options, const std::string& flag);
-
-// One flag of the command line, as its help describes it.
-struct FlagInfo {
-    std::string name;  // long name without the dashes: "diffuse-color"
-    std::string group; // its heading in --help
-    std::string description;
-    std::string value_form; // "R,G,B[,A]", "N", ...; empty for a flag that takes no value
-};
-
-// Every flag, in --help order.
-std::vector<FlagInfo> flag_table();
 
 // Failure naming the first problem; none when help or the list of presets
 // was asked for and printed.

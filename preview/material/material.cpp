@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "scene_language/value_text.h"
 #include "util/failure.h"
 #include "util/values.h"
 
@@ -85,6 +86,18 @@ void set_field(napSheen_params& values, int field, const FieldValue& value)
 {
     char* at = reinterpret_cast<char*>(&values) + kRecordFields[field].offset;
     std::visit([at](const auto& v) { std::memcpy(at, &v, sizeof v); }, value);
+}
+
+std::string flag_value_text(const FieldValue& value)
+{
+    namespace mi = napsheen::mi;
+    if (const miColor* c = std::get_if<miColor>(&value)) {
+        std::string text = mi::scalar_text(c->r) + "," + mi::scalar_text(c->g) + "," + mi::scalar_text(c->b);
+        return c->a == 1.0f ? text : text + "," + mi::scalar_text(c->a);
+    }
+    if (const miScalar* s = std::get_if<miScalar>(&value))
+        return mi::scalar_text(*s);
+    return std::to_string(std::get<miInteger>(value));
 }
 
 std::string format_value(const FieldValue& value)

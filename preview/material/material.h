@@ -45,6 +45,10 @@ void set_field(napSheen_params& values, int field, const FieldValue& value);
 // Short text of a value, as in a contact sheet's labels: 0.4 or 0.5,0.2,0.2.
 std::string format_value(const FieldValue& value);
 
+// A value as its flag takes it, read back to the same bits: "0.45,0.07,0.08"
+// (the alpha only when it is not 1), "0.35", "2".
+std::string flag_value_text(const FieldValue& value);
+
 enum class Pattern { checker, stripes, gradient };
 
 // A field connected to a procedural pattern that alternates (or blends)

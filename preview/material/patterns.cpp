@@ -8,13 +8,6 @@ namespace preview {
 
 namespace {
 
-struct NamedPattern {
-    const char* name;
-    Pattern pattern;
-};
-constexpr NamedPattern kPatterns[] = {
-    {"checker", Pattern::checker}, {"stripes", Pattern::stripes}, {"gradient", Pattern::gradient}};
-
 constexpr int kCheckerColumns = 12, kCheckerRows = 6, kStripes = 9;
 
 FieldValue blend(const FieldValue& first, const FieldValue& second, float t)
@@ -30,16 +23,6 @@ FieldValue blend(const FieldValue& first, const FieldValue& second, float t)
 }
 
 } // namespace
-
-std::optional<Pattern> pattern_named(const std::string& name)
-{
-    for (const NamedPattern& p : kPatterns)
-        if (name == p.name)
-            return p.pattern;
-    return std::nullopt;
-}
-
-const char* pattern_names() { return "checker, stripes, gradient"; }
 
 FieldValue default_second_value(const FieldValue& first)
 {

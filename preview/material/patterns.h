@@ -3,17 +3,14 @@
 #ifndef NAPSHEEN_PREVIEW_PATTERNS_H
 #define NAPSHEEN_PREVIEW_PATTERNS_H
 
-#include <optional>
-#include <string>
-
 #include "material/material.h"
+#include "util/names.h"
 #include "util/vec3.h"
 
 namespace preview {
 
-// The pattern of this name, or none.
-std::optional<Pattern> pattern_named(const std::string& name);
-const char* pattern_names(); // for messages and help: "checker, stripes, gradient"
+inline constexpr Named<Pattern> kPatternNames[] = {
+    {"checker", Pattern::checker}, {"stripes", Pattern::stripes}, {"gradient", Pattern::gradient}};
 
 // The second value of a pattern when none is given: the first at a fifth.
 FieldValue default_second_value(const FieldValue& first);

@@ -6,6 +6,7 @@
 #include "material/presets.h"
 #include "render/material_instance.h"
 #include "util/failure.h"
+#include "util/values.h"
 
 namespace preview {
 
@@ -30,13 +31,13 @@ int64_t gallery_units(std::size_t swatches, const RenderSettings& swatch)
 
 void check_gallery_size(std::size_t swatches, int swatch_width, int swatch_height)
 {
-    constexpr int kLargest = 8192;
     const long long label = 2LL * label_size(swatch_width);
     const long long width = static_cast<long long>(columns_for(swatches)) * (swatch_width + kGap) + kGap;
     const long long height = static_cast<long long>(rows_for(swatches)) * (swatch_height + label + kGap) + kGap;
-    if (width > kLargest || height > kLargest)
+    if (width > kLargestSide || height > kLargestSide)
         throw Failure("--gallery: the gallery would be " + std::to_string(width) + "x" + std::to_string(height) +
-                      " pixels; at most 8192x8192: use a smaller --size");
+                      " pixels; at most " + std::to_string(kLargestSide) + "x" + std::to_string(kLargestSide) +
+                      ": use a smaller --size");
 }
 
 Image render_gallery(const std::vector<MaterialSettings>& materials, const Scene& scene, const LoadedShader& shader,

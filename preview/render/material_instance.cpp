@@ -18,12 +18,12 @@ std::vector<miTag> light_tags(const MaterialSettings& settings, const Scene& sce
     for (const std::string& name : *settings.lights) {
         const Light* light = scene.light(name);
         if (light == nullptr)
-            throw Failure("--lights: no light named '" + name + "' in the scene (its lights: " +
+            throw SettingFailure("lights", "--lights: no light named '" + name + "' in the scene (its lights: " +
                           scene.light_names() + ")");
         tags.push_back(light->tag);
     }
     if (tags.size() > static_cast<std::size_t>(kMaxListedLights))
-        throw Failure("--lights: " + std::to_string(tags.size()) + " lights listed; at most " +
+        throw SettingFailure("lights", "--lights: " + std::to_string(tags.size()) + " lights listed; at most " +
                       std::to_string(kMaxListedLights));
     return tags;
 }

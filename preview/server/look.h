@@ -1,10 +1,11 @@
-// A look as the page and its address hold it: command-line flags without
-// their dashes, each with its value as the command line takes it
-// ("retro-spread" "0.4"). The server turns a look into options through the
-// command line's own parser, so every flag's checks apply to the page too;
-// on top of them come the declaration's limits and the server's caps.
-#ifndef NAPSHEEN_PREVIEW_LOOK_H
-#define NAPSHEEN_PREVIEW_LOOK_H
+// A look as the page and its address hold it: settings by their keys, each
+// with its value as the command line's flag takes it ("retro-spread"
+// "0.4"). A look becomes options through the rows of the settings the
+// command line shares (command_line/settings.h), so every check of a flag
+// applies to the page too, and a refused value names its row; on top of
+// them come the declaration's limits and the page's caps.
+#ifndef NAPSHEEN_PREVIEW_SERVER_LOOK_H
+#define NAPSHEEN_PREVIEW_SERVER_LOOK_H
 
 #include <string>
 #include <utility>
@@ -17,36 +18,22 @@ namespace preview {
 
 using Look = std::vector<std::pair<std::string, std::string>>;
 
-// A look the server refuses: `field` is the key at fault ("look" when no
-// single key is).
-struct LookError : Failure {
-    LookError(std::string at, const std::string& message) : Failure(message), field(std::move(at)) {}
-    std::string field;
-};
+// The options of a render of the look, checked. SettingFailure naming the
+// key at fault otherwise ("look" when no single key is). The
+// light names of "lights" and "link" are the caller's to check against the
+// scene it renders (MaterialInstance, build_scene).
+Options options_for_look(const Look& look);
 
-// Whether the page may set this key: a material parameter, "preset",
-// "lights", or a row of look_keys.h.
-bool is_look_key(const std::string& key);
-
-// The entries that set the scene (not the material, nor the samples per
-// pixel), as text: two looks with the same text render the same scene.
-std::string scene_key(const Look& look);
-
-// "--key=value" for each entry: what the command line is given.
-std::vector<std::string> look_arguments(const Look& look);
-
-// The options of a render of the look, checked. LookError otherwise. The
-// light names of --lights and --link are checked against the scene it
-// builds, unless the caller checks them against its own (look_error).
-enum class LightNames { checked, left_to_the_caller };
-Options options_for_look(const Look& look, LightNames light_names = LightNames::checked);
-
-// A failure of the command line's code for this look, as the field it names.
-LookError look_error(const Failure& failure, const Look& look);
-
-// The options of --print-mi for the look: the instance named as the command
-// line names it. LookError otherwise.
+// The same, for --print-mi: the instance named as the command line names it.
 Options print_options_for_look(const Look& look);
+
+// What the scene of these options is made of, as text: two renders with the
+// same text render the same scene.
+std::string scene_key(const Options& options);
+
+// "--key=value" for each entry: the look as a command line, for the text an
+// image embeds.
+std::vector<std::string> look_arguments(const Look& look);
 
 } // namespace preview
 

@@ -1,14 +1,12 @@
 #include "server/web_schema.h"
 
 #include <cstdlib>
-#include <map>
 #include <nlohmann/json.hpp>
 
-#include "command_line/options.h"
+#include "command_line/settings.h"
 #include "material/declaration.h"
 #include "material/presets.h"
 #include "scene_language/value_text.h"
-#include "server/look_keys.h"
 #include "util/values.h"
 
 namespace preview {
@@ -18,26 +16,9 @@ namespace {
 namespace mi = napsheen::mi;
 using nlohmann::json;
 
-const char* widget_name(Widget widget)
-{
-    switch (widget) {
-    case Widget::slider:
-        return "slider";
-    case Widget::count:
-        return "count";
-    case Widget::choice:
-        return "choice";
-    case Widget::color:
-        return "color";
-    case Widget::names:
-        return "names";
-    case Widget::number:
-        return "number";
-    case Widget::size:
-        break;
-    }
-    return "size";
-}
+constexpr Named<Widget> kWidgetNames[] = {
+    {"slider", Widget::slider}, {"count", Widget::count}, {"choice", Widget::choice}, {"color", Widget::color},
+    {"names", Widget::names},   {"size", Widget::size},   {"number", Widget::number}};
 
 double number(const mi::Atom& atom) { return std::strtod(atom.text.c_str(), nullptr); }
 
@@ -59,16 +40,17 @@ json choice_items(const mi::GuiAttribute& items, double first)
     return choices;
 }
 
-json material_control(int field, const std::map<std::string, std::string>& help)
+// A parameter field's control: its label, slider range and limits from the declaration.
+json material_control(const Setting& row, const Options& defaults)
 {
+    const int field = row.field;
     const mi::DocumentedParameter& declared = declared_parameter(field);
-    const std::string key = field_flag(field).substr(2);
-    json control = {{"key", key}, {"name", kRecordFields[field].name}, {"label", declared.label},
-                    {"description", help.at(key)}};
+    json control = {{"key", row.name}, {"name", kRecordFields[field].name}, {"label", declared.label},
+                    {"description", row.description}};
     const FieldKind kind = kRecordFields[field].kind;
     control["widget"] = kind == FieldKind::color ? "color" : kind == FieldKind::scalar ? "slider" : "count";
     control["step"] = kind == FieldKind::integer ? 1.0 : 0.01;
-    control["default"] = flag_value_text(get_field(declared_defaults(), field));
+    control["default"] = row.current(defaults);
     const mi::Annotations& limits = declared.parameter->annotations;
     if (!limits.min.empty())
         control["min"] = number(limits.min.front());
@@ -92,45 +74,32 @@ json preset_choice()
     return choices;
 }
 
-json material_group(const std::map<std::string, std::string>& help)
+json setting_control(const Setting& row, const Options& defaults)
 {
-    json controls = json::array();
-    controls.push_back({{"key", "preset"},
-                        {"label", "Preset"},
-                        {"widget", "choice"},
-                        {"choices", preset_choice()},
-                        {"default", presets().front().name},
-                        {"description", help.at("preset")}});
-    for (int field = 0; field < kFieldCount; ++field)
-        if (is_parameter(field))
-            controls.push_back(material_control(field, help));
-    controls.push_back({{"key", "lights"},
-                        {"label", "Lights"},
-                        {"widget", "names"},
-                        {"choices", kSceneLightNames},
-                        {"default", kSceneLightNames},
-                        {"description", help.at("lights")}});
-    return {{"name", "Material"}, {"controls", controls}};
-}
-
-json look_key_control(const LookKey& key, const Options& defaults, const std::map<std::string, std::string>& help)
-{
-    json control = {{"key", key.name},
-                    {"label", key.label},
-                    {"widget", widget_name(key.widget)},
-                    {"default", key.default_text(defaults)},
-                    {"description", help.at(key.name)}};
-    if (key.widget != Widget::choice && key.widget != Widget::names) {
-        control["low"] = key.low;
-        control["high"] = key.high;
-        control["step"] = key.step;
+    const PageControl& page = *row.page;
+    json control = {{"key", row.name},
+                    {"label", page.label},
+                    {"widget", name_of(kWidgetNames, page.widget)},
+                    {"default", row.current(defaults)},
+                    {"description", row.description}};
+    if (row.name == "preset") {
+        control["choices"] = preset_choice();
+        return control;
     }
-    if (key.choices != nullptr) {
+    if (page.widget == Widget::names) {
+        control["choices"] = page.choices;
+        return control;
+    }
+    if (page.widget == Widget::choice) {
         json choices = json::array();
-        for (const std::string& value : split(key.choices, ','))
+        for (const std::string& value : split(page.choices, ','))
             choices.push_back({{"value", value}, {"label", value}});
-        control["choices"] = key.widget == Widget::names ? json(key.choices) : choices;
+        control["choices"] = choices;
+        return control;
     }
+    control["low"] = page.low;
+    control["high"] = page.high;
+    control["step"] = page.step;
     return control;
 }
 
@@ -149,29 +118,17 @@ json preset_values()
 
 } // namespace
 
-std::string flag_value_text(const FieldValue& value)
-{
-    if (const miColor* c = std::get_if<miColor>(&value)) {
-        std::string text = mi::scalar_text(c->r) + "," + mi::scalar_text(c->g) + "," + mi::scalar_text(c->b);
-        return c->a == 1.0f ? text : text + "," + mi::scalar_text(c->a);
-    }
-    if (const miScalar* s = std::get_if<miScalar>(&value))
-        return mi::scalar_text(*s);
-    return std::to_string(std::get<miInteger>(value));
-}
-
 std::string web_schema_json()
 {
-    std::map<std::string, std::string> help;
-    for (const FlagInfo& flag : flag_table())
-        help[flag.name] = flag.description;
-    const std::optional<Options> defaults = parse_arguments({});
-
-    json groups = json::array({material_group(help)});
-    for (const LookKey* key = look_keys_begin(); key != look_keys_end(); ++key) {
-        if (groups.back()["name"] != key->group)
-            groups.push_back({{"name", key->group}, {"controls", json::array()}});
-        groups.back()["controls"].push_back(look_key_control(*key, *defaults, help));
+    const Options defaults = default_options();
+    json groups = json::array();
+    for (const Setting& row : settings()) {
+        if (!row.page)
+            continue;
+        if (groups.empty() || groups.back()["name"] != row.page->group)
+            groups.push_back({{"name", row.page->group}, {"controls", json::array()}});
+        groups.back()["controls"].push_back(row.field >= 0 ? material_control(row, defaults)
+                                                           : setting_control(row, defaults));
     }
     return json{{"groups", groups}, {"presets", preset_values()}, {"most_side", kMostServedSide}}.dump();
 }

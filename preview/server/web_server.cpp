@@ -92,7 +92,7 @@ std::string choice(const httplib::Request& request, const char* key, std::initia
     std::string names;
     for (const char* option : allowed)
         names += (names.empty() ? "" : ", ") + std::string(option);
-    throw LookError(key, std::string(key) + ": '" + value + "' is not one of " + names);
+    throw SettingFailure(key, std::string(key) + ": '" + value + "' is not one of " + names);
 }
 
 std::string client_of(const httplib::Request& request)
@@ -103,7 +103,7 @@ std::string client_of(const httplib::Request& request)
                            return std::isalnum(c) != 0 || c == '-' || c == '_';
                        });
     if (!plain)
-        throw LookError("client", "client: up to 64 letters, digits, '-' and '_'");
+        throw SettingFailure("client", "client: up to 64 letters, digits, '-' and '_'");
     return client;
 }
 
@@ -114,7 +114,7 @@ uint64_t generation_of(const httplib::Request& request)
     const std::string text = request.get_param_value("gen");
     if (text.empty() || text.size() > 15 ||
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-        throw LookError("gen", "gen: '" + text + "' is not a whole number of at most 15 digits");
+        throw SettingFailure("gen", "gen: '" + text + "' is not a whole number of at most 15 digits");
     return std::stoull(text);
 }
 
@@ -138,7 +138,7 @@ ImageText text_of(const Options& options, const Look& look, bool quick)
 void render_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Look look = look_of(request);
-    Options options = options_for_look(look, LightNames::left_to_the_caller);
+    Options options = options_for_look(look);
     const bool quick = choice(request, "quality", {"full", "quick"}) == "quick";
     const bool exr = choice(request, "format", {"png", "exr"}) == "exr";
     const std::string client = client_of(request);
@@ -157,18 +157,9 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     Image image;
     bool stopped = false;
     const RenderJobs::Outcome outcome = served.jobs.run_alone(*job, stop, [&] {
-        std::shared_ptr<const Scene> built;
-        std::optional<MaterialInstance> instance;
-        try {
-            built = served.scenes.get(scene_key(look), options.scene);
-            instance.emplace(options.material, *built);
-        } catch (const LookError&) {
-            throw;
-        } catch (const Failure& failure) {
-            throw look_error(failure, look); // a light name the stage does not have
-        }
+        const std::shared_ptr<const Scene> built = served.scenes.get(scene_key(options), options.scene);
         const Scene& scene = *built;
-        const MaterialInstance& material = *instance;
+        const MaterialInstance material(options.material, scene); // a light name the stage does not have: refused
         const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
                                       served.threads};
         Progress progress(tile_count(settings), false);
@@ -195,6 +186,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
 void mi_route(const httplib::Request& request, httplib::Response& response)
 {
     const Options options = print_options_for_look(look_of(request));
+    // cppcheck-suppress unreadVariable
+    const MaterialInstance checked(options.material, build_scene(options.scene)); // the light names
     response.set_content(material_text(options.material, options.instance), "text/plain; charset=utf-8");
     no_store(response);
 }
@@ -202,6 +195,8 @@ void mi_route(const httplib::Request& request, httplib::Response& response)
 void albedo_route(const Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Options options = options_for_look(look_of(request));
+    // cppcheck-suppress unreadVariable
+    const MaterialInstance checked(options.material, build_scene(options.scene)); // the light names
     const std::vector<AlbedoRow> rows = directional_albedo(options.material, served.shader);
     response.set_content(encoded_image(albedo_plot(rows, served.font), ImageFormat::png, {}), "image/png");
     response.set_header("X-Napsheen-Albedo-Warning", albedo_warning(rows));
@@ -217,15 +212,18 @@ void file_route(const httplib::Request& request, httplib::Response& response)
     response.set_header("Cache-Control", "no-cache");
 }
 
-// Each route's failures as answers: a refused look is the client's, anything else the server's.
+// Each route's failures as answers: a refused look is the client's, naming the
+// setting at fault where one is; anything else is the server's.
 template <class Route>
 httplib::Server::Handler guarded(Route route)
 {
     return [route](const httplib::Request& request, httplib::Response& response) {
         try {
             route(request, response);
-        } catch (const LookError& error) {
-            refuse(response, 400, error.field, error.what());
+        } catch (const SettingFailure& failure) {
+            refuse(response, 400, failure.setting, failure.what());
+        } catch (const Failure& failure) {
+            refuse(response, 400, "look", failure.what());
         } catch (const std::exception& error) {
             refuse(response, 500, "look", error.what());
         }

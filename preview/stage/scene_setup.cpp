@@ -135,7 +135,7 @@ void link_lights(const SceneSettings& settings, Scene& scene)
     for (const std::string& name : *settings.links) {
         const Light* linked = scene.light(name);
         if (linked == nullptr)
-            throw Failure("--link: no light named '" + name + "' in the scene (its lights: " + scene.light_names() +
+            throw SettingFailure("link", "--link: no light named '" + name + "' in the scene (its lights: " + scene.light_names() +
                           ")");
         scene.cloth_links.push_back(linked->tag);
     }

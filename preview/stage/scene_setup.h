@@ -9,10 +9,13 @@
 
 #include "stage/backdrop.h"
 #include "stage/scene.h"
+#include "util/names.h"
 
 namespace preview {
 
 enum class LightType { off, point, distant, area };
+inline constexpr Named<LightType> kLightTypeNames[] = {
+    {"area", LightType::area}, {"point", LightType::point}, {"distant", LightType::distant}, {"off", LightType::off}};
 
 // Where a light stands, on a sphere of kRigRadius around the cloth's centre,
 // relative to the camera: angle 0 and elevation 0 put it in line with the
@@ -28,6 +31,11 @@ struct LightPlacement {
 inline constexpr float kRigRadius = 6.5f;
 
 enum class Shape { sphere, cloth, cushion };
+inline constexpr Named<Shape> kShapeNames[] = {
+    {"cloth", Shape::cloth}, {"sphere", Shape::sphere}, {"cushion", Shape::cushion}};
+
+inline constexpr Named<Backdrop> kBackdropNames[] = {
+    {"sweep", Backdrop::sweep}, {"floor", Backdrop::floor}, {"none", Backdrop::none}};
 
 struct StageSettings {
     Shape shape = Shape::cloth;

@@ -155,14 +155,14 @@ namespace {
 
 Failure size_out_of_range(const std::string& flag, const std::string& text, bool large)
 {
-    return Failure(flag + ": " + text + " is too " + (large ? "large" : "small") + "; width and height are 1 to 8192");
+    return Failure(flag + ": " + text + " is too " + (large ? "large" : "small") + "; width and height are 1 to " +
+                   std::to_string(kLargestSide));
 }
 
 } // namespace
 
 ImageSize parse_size(const std::string& text, const std::string& flag)
 {
-    constexpr int kLargest = 8192;
     const std::size_t cross = text.find('x');
     const std::string width_text = text.substr(0, cross);
     const std::string height_text = cross == std::string::npos ? width_text : text.substr(cross + 1);
@@ -177,8 +177,9 @@ ImageSize parse_size(const std::string& text, const std::string& flag)
             throw size_out_of_range(flag, text, parts[i]->find('-') == std::string::npos);
     if (width < 1 || height < 1)
         throw Failure(flag + ": " + text + " is too small; width and height must be 1 or more");
-    if (width > kLargest || height > kLargest)
-        throw Failure(flag + ": " + text + " is too large; width and height are at most 8192");
+    if (width > kLargestSide || height > kLargestSide)
+        throw Failure(flag + ": " + text + " is too large; width and height are at most " +
+                      std::to_string(kLargestSide));
     return {width, height};
 }
 

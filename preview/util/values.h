@@ -33,7 +33,11 @@ struct ImageSize {
     int width, height;
 };
 
-// "N" for a square or "WxH", each 1 to 8192.
+// The largest image the preview writes, a side: a single render, a contact
+// sheet or a gallery.
+inline constexpr int kLargestSide = 8192;
+
+// "N" for a square or "WxH", each 1 to kLargestSide.
 ImageSize parse_size(const std::string& text, const std::string& flag);
 
 // A comma-separated list of names; "" and "none" are the empty list.
