@@ -19,13 +19,15 @@ constexpr int kAngleStep = 5;
 
 float largest_channel(Rgb c) { return std::fmax(c.r, std::fmax(c.g, c.b)); }
 
-// The material without its ambient term, which is not reflected light.
+// The material without its ambient term, which is not reflected light. The
+// light list names lights of the stage, which the white environment
+// replaces: every light of this scene is sampled.
 MaterialSettings reflection_only(const MaterialSettings& material)
 {
     MaterialSettings reflecting = material;
+    reflecting.lights.reset();
     reflecting.values.ambient_scale = {0.0f, 0.0f, 0.0f, material.values.ambient_scale.a};
-    const int ambient_fields[] = {napsheen::host::field_index("ambient_scale"),
-                                  napsheen::host::field_index("ambient_color")};
+    const int ambient_fields[] = {napsheen::host::Field::ambient_scale, napsheen::host::Field::ambient_color};
     std::vector<Connection>& connections = reflecting.connections;
     connections.erase(std::remove_if(connections.begin(), connections.end(),
                                      [&](const Connection& c) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "render/albedo.h"
 #include "render/material_instance.h"
 #include "render/renderer.h"
+#include "server/caches.h"
 #include "server/look.h"
 #include "server/peer_socket.h"
 #include "server/render_jobs.h"
@@ -30,31 +32,13 @@ namespace {
 // Request parameters that say how to answer, not what the look is.
 const char* const kAnswerKeys[] = {"quality", "format", "client", "gen"};
 
-// The last scene built, for the next render of the same scene: a material
-// edit keeps the stage, whose building (the drape, the ray tracer's
-// structure, the environment) can cost as much as a quick image. Touched only
-// by the render that has its turn.
-struct SceneCache {
-    std::string key;
-    std::shared_ptr<const Scene> scene;
-
-    std::shared_ptr<const Scene> get(const std::string& wanted, const SceneSettings& settings)
-    {
-        if (!scene || key != wanted) {
-            scene.reset();
-            scene = std::make_shared<const Scene>(build_scene(settings));
-            key = wanted;
-        }
-        return scene;
-    }
-};
-
 struct Served {
     const LoadedShader& shader;
     std::string font;
     int threads;
     RenderJobs jobs;
     SceneCache scenes;
+    AlbedoCache albedo;
 };
 
 void refuse(httplib::Response& response, int status, const std::string& field, const std::string& message)
@@ -135,20 +119,42 @@ ImageText text_of(const Options& options, const Look& look, bool quick)
     return image_text(options, static_cast<int>(argv.size()), argv.data());
 }
 
+// Runs `work` when the request's job has its turn in the queue: alone, with
+// every thread, the cached scene safe to use. False, with the answer given,
+// when it has none: a newer edit of its page has come, the queue is full, or
+// `stop` (or the server's stopping) ended the wait.
+bool in_turn(Served& served, RenderJob& job, const std::function<bool()>& stop, const std::function<void()>& work,
+             httplib::Response& response)
+{
+    const RenderJobs::Outcome outcome = served.jobs.run_alone(job, stop, work);
+    if (outcome == RenderJobs::Outcome::too_busy)
+        refuse(response, 503, "look", "the server has too many renders waiting; try again");
+    else if (outcome == RenderJobs::Outcome::stopped)
+        refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    return outcome == RenderJobs::Outcome::done;
+}
+
+std::shared_ptr<RenderJob> job_of(Served& served, const httplib::Request& request, bool quick,
+                                  httplib::Response& response)
+{
+    std::shared_ptr<RenderJob> job = served.jobs.start(client_of(request), generation_of(request), quick);
+    if (!job)
+        refuse(response, 409, "gen", "a newer edit of this page has come");
+    return job;
+}
+
 void render_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Look look = look_of(request);
     Options options = options_for_look(look);
     const bool quick = choice(request, "quality", {"full", "quick"}) == "quick";
     const bool exr = choice(request, "format", {"png", "exr"}) == "exr";
-    const std::string client = client_of(request);
-    const uint64_t generation = generation_of(request);
     if (quick)
         options.samples_per_pixel = 1;
 
-    const std::shared_ptr<RenderJob> job = served.jobs.start(client, generation, quick);
+    const std::shared_ptr<RenderJob> job = job_of(served, request, quick, response);
     if (!job)
-        return refuse(response, 409, "gen", "a newer edit of this page has come");
+        return;
     const int socket = connection_socket(request.local_port, request.remote_addr, request.remote_port);
     const auto stop = [&] {
         return job->cancelled.load() || served.jobs.closing() || (socket >= 0 && peer_has_closed(socket));
@@ -156,50 +162,71 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
 
     Image image;
     bool stopped = false;
-    const RenderJobs::Outcome outcome = served.jobs.run_alone(*job, stop, [&] {
-        const std::shared_ptr<const Scene> built = served.scenes.get(scene_key(options), options.scene);
-        const Scene& scene = *built;
-        const MaterialInstance material(options.material, scene); // a light name the stage does not have: refused
-        const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
-                                      served.threads};
-        Progress progress(tile_count(settings), false);
-        RenderCounts counts;
-        image = render(scene, material, served.shader, settings, progress, counts, stop);
-        stopped = stop();
-    });
-    if (outcome == RenderJobs::Outcome::too_busy)
-        return refuse(response, 503, "look", "the server has too many renders waiting; try again");
-    if (stopped)
+    const bool ran = in_turn(
+        served, *job, stop,
+        [&] {
+            const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+            const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
+            const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
+                                          served.threads};
+            Progress progress(tile_count(settings), false);
+            RenderCounts counts;
+            image = render(*scene, material, served.shader, settings, progress, counts, stop);
+            stopped = stop();
+        },
+        response);
+    if (!ran)
+        return;
+    if (stopped) {
         served.jobs.count_stop();
-    if (outcome == RenderJobs::Outcome::stopped || stopped)
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    }
 
     response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick)),
                          exr ? "image/x-exr" : "image/png");
     if (exr)
         response.set_header("Content-Disposition", "attachment; filename=\"napSheen.exr\"");
-    response.set_header("X-Napsheen-Generation", std::to_string(generation));
+    response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
     response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
     no_store(response);
 }
 
-void mi_route(const httplib::Request& request, httplib::Response& response)
+// The light names of a look, checked against the stage a render of it has,
+// which the queue's turn keeps in the cache for the render that follows.
+void check_light_names(Served& served, const Options& options)
+{
+    const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+    // cppcheck-suppress unreadVariable
+    const MaterialInstance checked(options.material, *scene);
+}
+
+void mi_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Options options = print_options_for_look(look_of(request));
-    // cppcheck-suppress unreadVariable
-    const MaterialInstance checked(options.material, build_scene(options.scene)); // the light names
+    const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
+    if (!job || !in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
+                         [&] { check_light_names(served, options); }, response))
+        return;
     response.set_content(material_text(options.material, options.instance), "text/plain; charset=utf-8");
     no_store(response);
 }
 
-void albedo_route(const Served& served, const httplib::Request& request, httplib::Response& response)
+void albedo_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Options options = options_for_look(look_of(request));
-    // cppcheck-suppress unreadVariable
-    const MaterialInstance checked(options.material, build_scene(options.scene)); // the light names
-    const std::vector<AlbedoRow> rows = directional_albedo(options.material, served.shader);
-    response.set_content(encoded_image(albedo_plot(rows, served.font), ImageFormat::png, {}), "image/png");
-    response.set_header("X-Napsheen-Albedo-Warning", albedo_warning(rows));
+    const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
+    if (!job)
+        return;
+    AlbedoPlot plot;
+    if (!in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
+                 [&] {
+                     check_light_names(served, options);
+                     plot = served.albedo.get(options.material, served.shader, served.font);
+                 },
+                 response))
+        return;
+    response.set_content(plot.png, "image/png");
+    response.set_header("X-Napsheen-Albedo-Warning", plot.warning);
     no_store(response);
 }
 
@@ -238,7 +265,9 @@ void add_routes(httplib::Server& server, Served& served)
     server.Get("/api/render", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    render_route(served, request, response);
                }));
-    server.Get("/api/mi", guarded(mi_route));
+    server.Get("/api/mi", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   mi_route(served, request, response);
+               }));
     server.Get("/api/status", guarded([&served](const httplib::Request&, httplib::Response& response) {
                    const RenderJobs::Counts counts = served.jobs.counts();
                    response.set_content(nlohmann::json{{"renders_done", counts.done},
@@ -296,7 +325,7 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache()};
+    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), AlbedoCache()};
     httplib::Server server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

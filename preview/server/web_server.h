@@ -11,6 +11,12 @@
 //   GET /api/mi?LOOK             the material as --print-mi prints it
 //   GET /api/albedo?LOOK         the albedo plot, as --albedo draws it
 //
+// Every request of a look takes its turn in one queue (render_jobs.h),
+// quick images, instances and albedo plots ahead of full images; the light
+// names of a look are checked against the stage its render has, kept for
+// the next request of the same stage, and the last material's albedo plot
+// is kept for the next request of the same material.
+//
 // A look the command line or the page's limits refuse gets 400 and
 // {"field": KEY, "error": MESSAGE}.
 #ifndef NAPSHEEN_PREVIEW_WEB_SERVER_H
