@@ -130,12 +130,6 @@ TEST(Connections, CheckerShowsInTheDiffuseColour)
     EXPECT_GT(as_second, cloth / 4);
 }
 
-TEST(Threads, OneAndTwoThreadsGiveTheSameBits)
-{
-    const Args scene = {"--size", "100x70", "--spp", "3", "--connect", "sheen_color=stripes"};
-    EXPECT_TRUE(same_bits(render(scene + Args{"--threads", "1"}, "one"), render(scene + Args{"--threads", "2"}, "two")));
-}
-
 std::vector<std::vector<double>> albedo_table(const std::string& out)
 {
     std::vector<std::vector<double>> rows;

@@ -265,6 +265,12 @@ std::vector<std::string> expected_trace(const ShadingCase& c)
     return trace;
 }
 
+bool same_bits(const Outcome& a, const Outcome& b)
+{
+    return a.returned == b.returned && std::memcmp(&a.result, &b.result, sizeof a.result) == 0 &&
+           std::memcmp(&a.dir, &b.dir, sizeof a.dir) == 0 && a.trace == b.trace;
+}
+
 Outcome run_case(const ShadingCase& c, napSheen_fn* shade, const void* record)
 {
     const std::vector<uint32_t> image = build_record_image(c);
