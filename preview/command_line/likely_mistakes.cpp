@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "material/declared_limits.h"
+
 namespace preview {
 
 namespace {
@@ -37,9 +39,13 @@ void check_value(int field, const FieldValue& value, const std::string& where, s
         if (looks_like_bytes(*c))
             lines.push_back(bytes_warning(where, *c));
     } else if (const miScalar* s = std::get_if<miScalar>(&value)) {
-        if (field == napsheen::host::field_index("retro_spread") && std::signbit(*s))
+        if (field == napsheen::host::Field::retro_spread && std::signbit(*s)) {
             lines.push_back(negative_spread_warning(where, *s));
+            return; // what the declared limit would say, and more
+        }
     }
+    if (const std::optional<std::string> problem = declared_limit_problem(field, value))
+        lines.push_back(where + " " + *problem + ", which the page and material editors keep to");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Values that are valid but most likely not what was meant, each a warning:
 // a colour given in 0-255 (every channel a whole number, the largest 2 to 255),
-// and a negative retro_spread, whose reciprocal exponent gives infinite or NaN
-// pixels. The NaN pixels of the image itself are counted after the render.
+// a negative retro_spread, whose reciprocal exponent gives infinite or NaN
+// pixels, and any value beyond the limits the declaration sets, which the
+// page refuses. The NaN pixels of the image itself are counted after the
+// render.
 #ifndef NAPSHEEN_PREVIEW_LIKELY_MISTAKES_H
 #define NAPSHEEN_PREVIEW_LIKELY_MISTAKES_H
 

@@ -49,6 +49,10 @@ light). --light-mode 1 keeps those listed lights that the cloth is linked to
 (--link, default: every scene light); --light-mode 2 uses every scene light
 that the list does not name.
 
+Material values: the command line renders any finite value, as the renderer
+would, and warns of one beyond the limits the declaration sets (the range in
+parentheses above), which the page and material editors refuse.
+
 Connections: --connect FIELD=PATTERN[:VALUE] serves the field through
 mi_phen_eval from a pattern (checker, stripes or gradient) on the cloth,
 between the field's value and VALUE (default: a fifth of the field's value).

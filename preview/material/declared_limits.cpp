@@ -35,23 +35,28 @@ std::string text(double value) { return mi::scalar_text(static_cast<float>(value
 
 } // namespace
 
+std::optional<std::string> declared_limit_problem(int field, const FieldValue& value)
+{
+    const mi::Parameter* parameter = is_parameter(field) ? declared_parameter(field).parameter : nullptr;
+    if (parameter == nullptr)
+        return std::nullopt;
+    const std::vector<double> numbers = components(value);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::optional<double> low = limit(parameter->annotations.min, i);
+        const std::optional<double> high = limit(parameter->annotations.max, i);
+        if (low && numbers[i] < *low)
+            return text(numbers[i]) + " is below the declared minimum " + text(*low);
+        if (high && numbers[i] > *high)
+            return text(numbers[i]) + " is above the declared maximum " + text(*high);
+    }
+    return std::nullopt;
+}
+
 std::optional<FieldProblem> declared_limit_problem(const napSheen_params& values)
 {
-    const mi::Declaration& declaration = shader_declaration();
-    for (int field = 0; field < kFieldCount; ++field) {
-        const mi::Parameter* parameter = is_parameter(field) ? declaration.parameter(kRecordFields[field].name) : nullptr;
-        if (parameter == nullptr)
-            continue;
-        const std::vector<double> numbers = components(get_field(values, field));
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            const std::optional<double> low = limit(parameter->annotations.min, i);
-            const std::optional<double> high = limit(parameter->annotations.max, i);
-            if (low && numbers[i] < *low)
-                return FieldProblem{field, text(numbers[i]) + " is below the declared minimum " + text(*low)};
-            if (high && numbers[i] > *high)
-                return FieldProblem{field, text(numbers[i]) + " is above the declared maximum " + text(*high)};
-        }
-    }
+    for (int field = 0; field < kFieldCount; ++field)
+        if (const std::optional<std::string> problem = declared_limit_problem(field, get_field(values, field)))
+            return FieldProblem{field, *problem};
     return std::nullopt;
 }
 

@@ -305,12 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
         Warning{"negative_retro_spread_swept", {"--sweep", "retro_spread=-0.2:0.5:2"}, "--sweep -0.2 is negative"},
         Warning{"negative_retro_spread_connected", {"--connect", "retro_spread=checker:-1"},
                 "--connect -1 is negative"},
+        Warning{"weight_below_its_declared_minimum", {"--retro-weight", "-0.5"},
+                "--retro-weight -0.5 is below the declared minimum 0, which the page and material editors keep to"},
+        Warning{"mode_above_its_declared_maximum", {"--light-mode", "3"}, "--light-mode 3 is above the declared maximum 2"},
+        Warning{"exponent_swept_below_its_minimum", {"--sweep", "horizon_exponent=-1:2:2", "--size", "80"},
+                "--sweep -1 is below the declared minimum 0"},
         // What needs no warning.
         Warning{"plain", {}, ""},
         Warning{"links_with_inclusive_lists", {"--light-mode", "1", "--link", "rim"}, ""},
         Warning{"links_with_light_mode_swept", {"--link", "rim", "--sweep", "light_mode=0:1:2", "--size", "60"}, ""},
         Warning{"bright_colour", {"--sheen-color", "1.8,0.5,0.5", "--diffuse-color", "1"}, ""},
-        Warning{"zero_retro_spread", {"--retro-spread", "0"}, ""}),
+        Warning{"zero_retro_spread", {"--retro-spread", "0"}, ""},
+        Warning{"narrow_retro_spread", {"--retro-spread", "0.005"}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 int64_t nan_pixels(const preview::Image& image)

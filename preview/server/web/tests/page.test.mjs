@@ -198,7 +198,7 @@ test("a bad value is refused beside its control and the last good image stays", 
   await typeInto("retro-spread", "-1");
   const error = page.locator("#error-retro-spread");
   await error.waitFor({ state: "visible" });
-  assert.match(await error.textContent(), /retro-spread: -1 is below the declared minimum 0\.01/);
+  assert.match(await error.textContent(), /retro-spread: -1 is below the declared minimum 0$/);
   assert.match(await page.locator("#status").textContent(), /last good look/);
   assert.equal(await page.locator("#current").getAttribute("src"), src);
   assert.equal(await page.locator("#current").getAttribute("data-look"), look);
