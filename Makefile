@@ -1,4 +1,4 @@
-# Front door to the CMake builds. `make help` lists every target. The Debian
+# Front door to the CMake builds. `make help` lists the targets by group. The Debian
 # packages the requested targets need are installed first, in one run of
 # scripts/install-deps (only those missing), before anything is built.
 JOBS        ?= $(shell nproc)
@@ -62,8 +62,23 @@ NATIVE_CMAKE = -DNAPSHEEN_COMPARED_RESULTS="win32=$(abspath $(BUILD_WIN32))/case
 
 .PHONY: help build check preview test dist bench clean
 
-help: ## every target, in a line each
-	@awk -F':.*## ' '/^[a-z0-9-]+:.*## / { printf "  make %-20s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+# `make help` shows the documented targets (their `##` text) by group; one
+# that no group names is listed last.
+HELP_GROUPS     = everyday platforms release quality benchmarks
+HELP_everyday   = build check preview test preview-references docs-images docs-parameters web-screenshot clean help
+HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
+HELP_release    = dist dist-native dist-win32 dist-win64 dist-ppc32 package test-package
+HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
+HELP_benchmarks = bench bench-binding bench-preview bench-render bench-web
+
+help: ## the targets by group, a line each
+	@awk -v groups='$(foreach g,$(HELP_GROUPS),$(g):$(HELP_$(g));)' ' \
+	  /^[a-z0-9-]+:.*## / { t = $$0; sub(/:.*/, "", t); d = $$0; sub(/^[^#]*## /, "", d); doc[t] = d } \
+	  END { n = split(groups, list, ";"); \
+	    for (i = 1; i <= n; i++) { if (split(list[i], g, ":") < 2) continue; sub(/^ +/, "", g[1]); \
+	      printf "%s%s:\n", (i > 1 ? "\n" : ""), g[1]; \
+	      m = split(g[2], ts, " "); for (j = 1; j <= m; j++) { printf "  make %-20s %s\n", ts[j], doc[ts[j]]; seen[ts[j]] = 1 } } \
+	    for (t in doc) if (!(t in seen)) printf "in no group: make %-20s %s\n", t, doc[t] }' $(MAKEFILE_LIST)
 
 build: | deps ## the native library, its tests, the preview renderer and the benchmarks
 	cmake -S . -B $(BUILD) -G Ninja $(NATIVE_CMAKE) $(CMAKE_FLAGS)
@@ -84,6 +99,9 @@ test: build test-win32 test-win64 test-ppc32 test-asan test-tsan test-fuzz lint 
 	cmake --build $(BUILD) --target compare_builds
 
 dist: dist-native dist-win32 dist-win64 dist-ppc32 ## the deliverables under dist/, each checked for how it binds
+
+clean: clean-win32 clean-win64 ## remove every build tree
+	rm -rf $(BUILD) $(BUILD_PPC32) $(BUILD_ASAN) $(BUILD_TSAN)
 
 preview-references: build ## rewrite the preview's image-test references from the current renders
 	NAPSHEEN_REGENERATE_REFERENCES=1 ctest --test-dir $(BUILD) -L image --output-on-failure
@@ -154,9 +172,6 @@ RENDER_ROUNDS ?= 7
 .PHONY: bench-render
 bench-render: build ## whole renders of the default preview: napSheen against Lambert, the peers and ambient only
 	bench/render_bench.sh $(BUILD)/preview/napsheen-preview $(BUILD)/shader/napSheen.so $(BUILD)/bench $(RENDER_ROUNDS)
-
-clean: clean-win32 clean-win64 ## remove every build tree
-	rm -rf $(BUILD) $(BUILD_PPC32) $(BUILD_ASAN) $(BUILD_TSAN)
 
 # Several clients editing on the page's server at once, for a bounded time.
 .PHONY: bench-web

@@ -10,7 +10,8 @@
 //       filled from the declaration (documented_shader.h)
 //   napsheen-mi section DECLARATION FILE [--write]
 //       checks that the parameter table between FILE's marker lines is the
-//       declaration's (exit 1 when not), or writes it there
+//       declaration's, without the details (exit 1 when not), or writes it
+//       there
 //
 // A problem is one line naming FILE:LINE:COLUMN on standard error, exit 2.
 #include <fstream>
@@ -88,7 +89,8 @@ int section(const std::string& declaration, const std::string& path, bool write)
         throw std::runtime_error(path + ": no parameter section (the lines " + kSectionBegin + " and " + kSectionEnd +
                                  ")");
     const std::size_t from = begin + std::string(kSectionBegin).size() + 1;
-    const std::string wanted = "\n" + mi::parameter_table(mi::read_documented_shader(declaration, kShader)) + "\n";
+    const std::string wanted =
+        "\n" + mi::parameter_table(mi::read_documented_shader(declaration, kShader), mi::Details::left_out) + "\n";
     if (text.compare(from, end - from, wanted) == 0)
         return 0;
     if (!write) {

@@ -129,7 +129,7 @@ std::string range_text(const DocumentedParameter& p)
     return text;
 }
 
-std::string parameter_table(const DocumentedShader& shader)
+std::string parameter_table(const DocumentedShader& shader, Details below)
 {
     std::ostringstream out;
     out << "| Label | Parameter | Type | Default | Range | What it does |\n"
@@ -140,6 +140,8 @@ std::string parameter_table(const DocumentedShader& shader)
         out << "| " << p.label << " | `" << parameter.name << "` | " << type_name(parameter.type) << " | " << value
             << " | " << range_text(p) << " | " << summary(p.description) << " |\n";
     }
+    if (below == Details::left_out)
+        return out.str();
     out << '\n';
     for (const DocumentedParameter& p : shader.parameters)
         if (!details(p.description).empty())

@@ -60,8 +60,10 @@ std::string details(const std::string& description);
 std::string range_text(const DocumentedParameter& parameter);
 
 // The parameters as a Markdown table (label, name, type, default, range and
-// the description's first sentence), then the rest of each description.
-std::string parameter_table(const DocumentedShader& shader);
+// the description's first sentence), and below it, when asked for, the rest
+// of each description.
+enum class Details { below, left_out };
+std::string parameter_table(const DocumentedShader& shader, Details details = Details::below);
 
 } // namespace napsheen::mi
 
