@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "material/patterns.h"
+#include "util/values.h"
 
 namespace preview {
 
@@ -26,14 +27,6 @@ std::string exact(const FieldValue& value)
     return std::to_string(std::get<miInteger>(value));
 }
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ",") + name;
-    return text;
-}
-
 } // namespace
 
 std::string material_text(const MaterialSettings& material)
@@ -42,7 +35,7 @@ std::string material_text(const MaterialSettings& material)
     for (int field = 0; field < kFieldCount; ++field)
         if (is_parameter(field))
             text += std::string(kRecordFields[field].name) + " " + exact(get_field(material.values, field)) + "\n";
-    text += "lights " + (material.lights ? (material.lights->empty() ? "none" : joined(*material.lights))
+    text += "lights " + (material.lights ? (material.lights->empty() ? "none" : joined(*material.lights, ','))
                                          : std::string("every scene light")) + "\n";
     for (const Connection& connection : material.connections)
         text += "connect " + std::string(kRecordFields[connection.field].name) + "=" +

@@ -22,14 +22,6 @@ constexpr int kMostEnvironmentSamples = 1024;
 
 std::string number(float value) { return napsheen::mi::scalar_text(value); }
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ",") + name;
-    return text;
-}
-
 std::string format_number(float value)
 {
     std::ostringstream text;
@@ -123,7 +115,7 @@ Setting lights_row()
         o.material.lights = parse_names(text, flag);
     };
     row.current = [](const Options& o) {
-        return o.material.lights ? joined(*o.material.lights) : std::string(kSceneLightNames);
+        return o.material.lights ? joined(*o.material.lights, ',') : std::string(kSceneLightNames);
     };
     row.page = control("Material", "Lights", Widget::names, 0, 0, 0, kSceneLightNames);
     return row;
@@ -336,7 +328,7 @@ void add_lighting_rows(std::vector<Setting>& rows)
     link.apply = [](Options& o, const std::string& text, const std::string& flag) {
         o.scene.links = parse_names(text, flag);
     };
-    link.current = [](const Options& o) { return o.scene.links ? joined(*o.scene.links) : kSceneLightNames; };
+    link.current = [](const Options& o) { return o.scene.links ? joined(*o.scene.links, ',') : kSceneLightNames; };
     link.page = control("Lighting", "Cloth linked to", Widget::names, 0, 0, 0, kSceneLightNames);
     rows.push_back(link);
 

@@ -1,13 +1,11 @@
 #include "material/declaration.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <climits>
 #include <filesystem>
 
 #include "material/material.h"
 #include "scene_language/value_conversion.h"
+#include "util/executable.h"
 #include "util/failure.h"
 
 namespace preview {
@@ -16,20 +14,10 @@ namespace {
 
 namespace mi = napsheen::mi;
 
-std::string executable_folder()
-{
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-    if (length <= 0)
-        return "";
-    const std::string path(executable, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 // NAME beside this executable, or the source tree's file named at build time.
 std::string installed_or_built(const char* name, const char* built)
 {
-    const std::string installed = executable_folder() + name;
+    const std::string installed = beside_executable(name);
     std::error_code error;
     return std::filesystem::is_regular_file(installed, error) ? installed : built;
 }

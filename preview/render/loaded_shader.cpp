@@ -1,23 +1,13 @@
 #include "render/loaded_shader.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <stdexcept>
 
+#include "util/executable.h"
 #include "util/failure.h"
 
 namespace preview {
 
-std::string default_library_path()
-{
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-    if (length <= 0)
-        return "napSheen.so";
-    const std::string path(executable, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "napSheen.so";
-}
+std::string default_library_path() { return beside_executable("napSheen.so"); }
 
 namespace {
 

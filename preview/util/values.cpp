@@ -21,6 +21,17 @@ std::vector<std::string> split(const std::string& text, char separator)
     return pieces;
 }
 
+std::string joined(const std::vector<std::string>& pieces, char separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += pieces[i];
+    }
+    return text;
+}
+
 namespace {
 
 Failure malformed(const std::string& flag, const std::string& text, const char* expected)

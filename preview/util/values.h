@@ -46,6 +46,9 @@ std::vector<std::string> parse_names(const std::string& text, const std::string&
 // Splits at every separator; empty pieces are kept.
 std::vector<std::string> split(const std::string& text, char separator);
 
+// The pieces with the separator between them: split's reverse.
+std::string joined(const std::vector<std::string>& pieces, char separator);
+
 } // namespace preview
 
 #endif
