@@ -107,10 +107,10 @@ std::string details(const std::string& description)
     return trimmed(description.substr(first_sentence_end(description)));
 }
 
-std::string range_text(const DocumentedParameter& p)
+std::string range_text(const DocumentedParameter& parameter)
 {
-    const GuiAttribute* items = p.control != nullptr ? p.control->attribute("items") : nullptr;
-    const GuiAttribute* range = p.control != nullptr ? p.control->attribute("range") : nullptr;
+    const GuiAttribute* items = parameter.control != nullptr ? parameter.control->attribute("items") : nullptr;
+    const GuiAttribute* range = parameter.control != nullptr ? parameter.control->attribute("range") : nullptr;
     if (items != nullptr) {
         const int first = range != nullptr && !range->values.empty() ? std::stoi(range->values[0].text) : 0;
         std::string text;
@@ -121,7 +121,7 @@ std::string range_text(const DocumentedParameter& p)
     if (range == nullptr || range->values.size() != 2)
         return "";
     std::string text = range->values[0].text + " to " + range->values[1].text;
-    const Annotations& a = p.parameter->annotations;
+    const Annotations& a = parameter.parameter->annotations;
     if (!a.min.empty())
         text += ", at least " + a.min.front().text;
     if (!a.max.empty())
@@ -129,7 +129,7 @@ std::string range_text(const DocumentedParameter& p)
     return text;
 }
 
-std::string parameter_table(const DocumentedShader& shader, Details below)
+std::string parameter_table(const DocumentedShader& shader, Details shown)
 {
     std::ostringstream out;
     out << "| Label | Parameter | Type | Default | Range | What it does |\n"
@@ -140,7 +140,7 @@ std::string parameter_table(const DocumentedShader& shader, Details below)
         out << "| " << p.label << " | `" << parameter.name << "` | " << type_name(parameter.type) << " | " << value
             << " | " << range_text(p) << " | " << summary(p.description) << " |\n";
     }
-    if (below == Details::left_out)
+    if (shown == Details::left_out)
         return out.str();
     out << '\n';
     for (const DocumentedParameter& p : shader.parameters)

@@ -28,6 +28,7 @@ struct DocumentedShader {
     std::vector<DocumentedParameter> parameters; // in the declaration's order
 
     DocumentedShader() = default;
+    ~DocumentedShader() = default;
     DocumentedShader(DocumentedShader&&) = default;
     DocumentedShader& operator=(DocumentedShader&&) = default;
     DocumentedShader(const DocumentedShader&) = delete;
@@ -63,7 +64,7 @@ std::string range_text(const DocumentedParameter& parameter);
 // the description's first sentence), and below it, when asked for, the rest
 // of each description.
 enum class Details { below, left_out };
-std::string parameter_table(const DocumentedShader& shader, Details details = Details::below);
+std::string parameter_table(const DocumentedShader& shader, Details shown = Details::below);
 
 } // namespace napsheen::mi
 

@@ -98,7 +98,8 @@ Setting preset_row()
 // Its help, label, ranges and default on the page come from the declaration.
 Setting field_row(int field)
 {
-    Setting row{field_flag(field).substr(2), "Material", parameter_help(field), field_form(field), Part::material, field};
+    Setting row{field_flag(field).substr(2), "Material", parameter_help(field), field_form(field), Part::material,
+                field};
     row.apply = [field](Options& o, const std::string& text, const std::string& flag) {
         set_field(o.material.values, field, parse_field_value(field, text, flag));
     };
@@ -174,7 +175,8 @@ Setting stage_within(const char* name, const char* description, float StageSetti
         o.scene.stage.*member = range.parse(text, flag);
     };
     row.current = [member](const Options& o) { return number(o.scene.stage.*member); };
-    row.page = control("Camera", label, Widget::slider, range.low, range.high, 1);
+    row.page =
+        control("Camera", label, Widget::slider, static_cast<double>(range.low), static_cast<double>(range.high), 1);
     return row;
 }
 
@@ -219,9 +221,10 @@ void add_stage_rows(std::vector<Setting>& rows)
     backdrop.page = control("Stage", "Backdrop", Widget::choice, 0, 0, 0, choices(kBackdropNames));
     rows.push_back(backdrop);
 
-    rows.push_back(stage_file(
-        "environment", "a latitude-longitude OpenEXR image lighting the cloth in place of the studio, and seen behind it",
-        "FILE.exr", &StageSettings::environment));
+    rows.push_back(stage_file("environment",
+                              "a latitude-longitude OpenEXR image lighting the cloth in place of the studio, and "
+                              "seen behind it",
+                              "FILE.exr", &StageSettings::environment));
 
     rows.push_back(stage_number("camera-angle", "degrees around the cloth, to the left (default 0)",
                                 &StageSettings::camera_angle,
@@ -242,7 +245,7 @@ void add_stage_rows(std::vector<Setting>& rows)
         return o.scene.stage.distance ? number(*o.scene.stage.distance) : std::string();
     };
     distance.page = control("Camera", "Distance (empty: the cloth fills the frame)", Widget::number,
-                            distance_range.low, distance_range.high, 0.1);
+                            static_cast<double>(distance_range.low), static_cast<double>(distance_range.high), 0.1);
     rows.push_back(distance);
 }
 

@@ -22,7 +22,8 @@ TEST(ToneMap, KeepsTheLowValuesAndRollsOffTheHighOnes)
         EXPECT_EQ(preview::tone_map(x), x);
     EXPECT_EQ(preview::tone_map(-1.0f), 0.0f);
     float last = preview::tone_map(0.8f);
-    for (float x = 0.81f; x < 8.0f; x += 0.01f) {
+    for (int step = 81; step < 800; ++step) {
+        const float x = 0.01f * static_cast<float>(step);
         const float mapped = preview::tone_map(x);
         EXPECT_GE(mapped, last) << x;
         EXPECT_LE(mapped, 1.0f) << x; // towards 1, which float rounding reaches

@@ -50,11 +50,12 @@ TEST(Presets, WrittenAsInstanceAndFlagsReadBackToTheSameBits)
         EXPECT_TRUE(same_values(preview::instance_material(scene.instances.front(), "printed").values, preset.values));
 
         napSheen_params flags = preview::declared_defaults();
-        for (int field = 0; field < napsheen::host::kFieldCount; ++field)
-            if (preview::is_parameter(field))
-                preview::set_field(flags, field,
-                                   preview::parse_field_value(
-                                       field, preview::flag_value_text(preview::get_field(preset.values, field)), "--x"));
+        for (int field = 0; field < napsheen::host::kFieldCount; ++field) {
+            if (!preview::is_parameter(field))
+                continue;
+            const std::string text = preview::flag_value_text(preview::get_field(preset.values, field));
+            preview::set_field(flags, field, preview::parse_field_value(field, text, "--x"));
+        }
         EXPECT_TRUE(same_values(flags, preset.values));
     }
 }

@@ -29,8 +29,9 @@ TEST(ShaderRecord, LaysOutTheFieldsTheLightsAndTheConnectionWords)
     EXPECT_EQ(params->light_mode, 2);
     EXPECT_EQ(params->light_offset, 0);
     ASSERT_EQ(params->light_count, 3);
-    EXPECT_EQ(params->lights[0], 3u);
-    EXPECT_EQ(params->lights[2], 2u);
+    const miTag* const lights = params->lights; // the storage the host laid out, beyond the declared one element
+    EXPECT_EQ(lights[0], 3u);
+    EXPECT_EQ(lights[2], 2u);
 
     // Every field's connection word lies connection_offset bytes past it: set for the connected ones.
     const int offset = record.call()->connection_offset;
@@ -39,7 +40,8 @@ TEST(ShaderRecord, LaysOutTheFieldsTheLightsAndTheConnectionWords)
         const char* at = reinterpret_cast<const char*>(params) + kRecordFields[field].offset;
         miInteger word = 0;
         std::memcpy(&word, at + offset, sizeof word);
-        EXPECT_EQ(word != 0, field == Field::diffuse_color || field == Field::retro_spread) << kRecordFields[field].name;
+        const bool connected = field == Field::diffuse_color || field == Field::retro_spread;
+        EXPECT_EQ(word != 0, connected) << kRecordFields[field].name;
         EXPECT_EQ(record.field_at(at), field);
     }
 }
