@@ -1,4 +1,4 @@
-# Front door to the CMake builds. `make help` lists every target. The Debian
+# Front door to the CMake builds. `make help` lists the targets by group. The Debian
 # packages the requested targets need are installed first, in one run of
 # scripts/install-deps (only those missing), before anything is built.
 JOBS        ?= $(shell nproc)
@@ -21,6 +21,7 @@ DEPS_preview       = $(DEPS_build)
 DEPS_preview-references = $(DEPS_build)
 DEPS_docs-images   = $(DEPS_build) browser convert
 DEPS_convert-sheets = $(DEPS_build) browser convert
+DEPS_docs-parameters = $(DEPS_build)
 DEPS_build-win32   = native win32
 DEPS_test-win32    = $(DEPS_build-win32) win32-run
 DEPS_dist-win32    = $(DEPS_build-win32)
@@ -62,8 +63,23 @@ NATIVE_CMAKE = -DNAPSHEEN_COMPARED_RESULTS="win32=$(abspath $(BUILD_WIN32))/case
 
 .PHONY: help build check preview test dist bench clean
 
-help: ## every target, in a line each
-	@awk -F':.*## ' '/^[a-z0-9-]+:.*## / { printf "  make %-20s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+# `make help` shows the documented targets (their `##` text) by group; one
+# that no group names is listed last.
+HELP_GROUPS     = everyday platforms release quality benchmarks
+HELP_everyday   = build check preview test preview-references docs-images docs-parameters web-screenshot clean help
+HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
+HELP_release    = dist dist-native dist-win32 dist-win64 dist-ppc32 package test-package
+HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
+HELP_benchmarks = bench bench-binding bench-preview bench-render bench-web
+
+help: ## the targets by group, a line each
+	@awk -v groups='$(foreach g,$(HELP_GROUPS),$(g):$(HELP_$(g));)' ' \
+	  /^[a-z0-9-]+:.*## / { t = $$0; sub(/:.*/, "", t); d = $$0; sub(/^[^#]*## /, "", d); doc[t] = d } \
+	  END { n = split(groups, list, ";"); \
+	    for (i = 1; i <= n; i++) { if (split(list[i], g, ":") < 2) continue; sub(/^ +/, "", g[1]); \
+	      printf "%s%s:\n", (i > 1 ? "\n" : ""), g[1]; \
+	      m = split(g[2], ts, " "); for (j = 1; j <= m; j++) { printf "  make %-20s %s\n", ts[j], doc[ts[j]]; seen[ts[j]] = 1 } } \
+	    for (t in doc) if (!(t in seen)) printf "in no group: make %-20s %s\n", t, doc[t] }' $(MAKEFILE_LIST)
 
 build: | deps ## the native library, its tests, the preview renderer and the benchmarks
 	cmake -S . -B $(BUILD) -G Ninja $(NATIVE_CMAKE) $(CMAKE_FLAGS)
@@ -84,6 +100,9 @@ test: build test-win32 test-win64 test-ppc32 test-asan test-tsan test-fuzz lint 
 	cmake --build $(BUILD) --target compare_builds
 
 dist: dist-native dist-win32 dist-win64 dist-ppc32 ## the deliverables under dist/, each checked for how it binds
+
+clean: clean-win32 clean-win64 ## remove every build tree
+	rm -rf $(BUILD) $(BUILD_PPC32) $(BUILD_ASAN) $(BUILD_TSAN)
 
 preview-references: build ## rewrite the preview's image-test references from the current renders
 	NAPSHEEN_REGENERATE_REFERENCES=1 ctest --test-dir $(BUILD) -L image --output-on-failure
@@ -109,6 +128,12 @@ convert-sheets: build ## docs/convert/PRESET.png: each preset beside its glTF an
 	  NAPSHEEN_PREVIEW=$(BUILD)/preview/napsheen-preview NAPSHEEN_CONVERT=$(BUILD)/convert/napsheen-convert \
 	  NAPSHEEN_CONVERT_PREDICT=$(BUILD)/convert/tests/napsheen_convert_predict \
 	  NAPSHEEN_PRESETS=$(BUILD)/convert/tests/work/presets.mi node convert/sheets/contact_sheets.mjs docs/convert
+
+# The README's parameter table, from the declaration's descriptions (a test
+# says when it is stale).
+.PHONY: docs-parameters
+docs-parameters: build ## write the README's parameter table again from shader/napSheen.mi
+	$(BUILD)/package/napsheen-mi section shader/napSheen.mi README.md --write
 
 # A shipped library loses its debug information and is checked for how it
 # binds before it takes its place: $(call ship,STRIP,CHECK,BUILT,SHIPPED).
@@ -163,9 +188,6 @@ RENDER_ROUNDS ?= 7
 bench-render: build ## whole renders of the default preview: napSheen against Lambert, the peers and ambient only
 	bench/render_bench.sh $(BUILD)/preview/napsheen-preview $(BUILD)/shader/napSheen.so $(BUILD)/bench $(RENDER_ROUNDS)
 
-clean: clean-win32 clean-win64 ## remove every build tree
-	rm -rf $(BUILD) $(BUILD_PPC32) $(BUILD_ASAN) $(BUILD_TSAN)
-
 # Several clients editing on the page's server at once, for a bounded time.
 .PHONY: bench-web
 bench-web: build ## the page's server under load: requests served, failures, latency of quick and full images
@@ -176,7 +198,7 @@ bench-web: build ## the page's server under load: requests served, failures, lat
 web-screenshot: build ## docs/web.png: the look-development page, as the README shows it
 	ctest --test-dir $(BUILD) -R preview.browser.npm_ci --output-on-failure
 	NAPSHEEN_PREVIEW=$(BUILD)/preview/napsheen-preview NAPSHEEN_NODE_MODULES=$(abspath $(BUILD))/preview/tests/page-tests/node_modules \
-	  node preview/web/tests/screenshot.mjs docs/web.png
+	  node preview/server/web/tests/screenshot.mjs docs/web.png
 
 # --- Windows i386: napSheen.dll cross-built with mingw-w64, tested under Wine
 # (a prefix of its own inside the build tree, made by the first test run).

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_material.h"
 #include "record_fields.h"
 #include "shading_case.h"
 
@@ -16,19 +17,14 @@ inline ShadingCase busy_call(miInteger light_mode)
 {
     ShadingCase c;
     c.name = "busy";
-    c.ambient_color = {0.05f, 0.02f, 0.02f, 1};
-    c.diffuse_color = {0.5f, 0.1f, 0.12f, 1};
-    c.retro_weight = 0.6f;
-    c.horizon_exponent = 3.0f;
-    c.sheen_color = {1.0f, 0.6f, 0.6f, 1};
-    c.retro_spread = 0.37f;
+    set_record_values(c, napsheen_bench::bench_material_values());
     c.light_mode = light_mode;
     c.light_count = 2;
     c.light_storage = {1, 2};
     c.dir = {0.0f, 0.5f, -0.866f};
     c.dot_nd = -0.866f;
     c.connection_offset = 1024;
-    const int diffuse = napsheen::host::field_index("diffuse_color");
+    const int diffuse = napsheen::host::Field::diffuse_color;
     c.connection_words[diffuse] = 1;
     c.connected_values[diffuse] = {float_bits(0.3f), float_bits(0.2f), float_bits(0.1f), float_bits(1.0f)};
     c.lights[1].samples = {{{1, 1, 1, 1}, {0.0f, 0.0f, 1.0f}, 1.0f, {}},

@@ -16,12 +16,6 @@
 namespace napsheen_test {
 namespace {
 
-bool same_bits(const Outcome& a, const Outcome& b)
-{
-    return a.returned == b.returned && std::memcmp(&a.result, &b.result, sizeof a.result) == 0 &&
-           std::memcmp(&a.dir, &b.dir, sizeof a.dir) == 0 && a.trace == b.trace;
-}
-
 TEST(TimedShader, HandsEveryCallOnAndReportsThem)
 {
     const std::string report = std::string(NAPSHEEN_BENCH_LIBRARY_DIR) + "/timed_shader_test_report.txt";

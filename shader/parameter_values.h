@@ -1,4 +1,4 @@
-// Reading the parameter record: the connection rule and the eleven values.
+// Reading the parameter record: the connection rule and the values of its fields.
 #ifndef NAPSHEEN_SHADER_PARAMETER_VALUES_H
 #define NAPSHEEN_SHADER_PARAMETER_VALUES_H
 
@@ -7,20 +7,14 @@
 
 namespace napsheen {
 
-// Copies of the record's fields for one shading call.
+// Copies of the record's fields for one shading call, one member per field
+// of NAPSHEEN_PARAMS; of the light array, the first light to sample:
+// light_offset tags into the array.
+#define NAPSHEEN_VALUE_MEMBER(type, name, kind, offset) NAPSHEEN_SINGLE_OR_ARRAY(kind, type name;, const type* name;)
 struct ParameterValues {
-    miColor ambient_scale;
-    miColor ambient_color;
-    miColor diffuse_color;
-    miScalar retro_weight;
-    miScalar horizon_exponent;
-    miColor sheen_color;
-    miScalar retro_spread;
-    miInteger light_mode;
-    miInteger light_offset;
-    miInteger light_count;
-    const miTag* lights; // first light to sample: light_offset tags into the array
+    NAPSHEEN_PARAMS(NAPSHEEN_VALUE_MEMBER)
 };
+#undef NAPSHEEN_VALUE_MEMBER
 
 // Where a field's value lives: the field itself, or, when the host marks the
 // field connected, the address that the host's evaluation returns.
@@ -42,30 +36,21 @@ inline T read_field(miState* state, const T& field)
     return *static_cast<const T*>(value_address(state, &field));
 }
 
-// Reads all eleven fields in record order, each copied before the next is
-// read, so the host sees its evaluations in that order on every call (a
-// braced list is evaluated left to right).
+// Reads every field in record order, each copied before the next is read,
+// so the host sees its evaluations in that order on every call (a braced
+// list is evaluated left to right).
+#define NAPSHEEN_READ_FIELD(type, name, kind, offset) \
+    NAPSHEEN_SINGLE_OR_ARRAY(kind, read_field(state, record->name), nullptr),
 inline ParameterValues read_parameters(miState* state, const napSheen_params* record)
 {
-    ParameterValues values = {
-        read_field(state, record->ambient_scale),
-        read_field(state, record->ambient_color),
-        read_field(state, record->diffuse_color),
-        read_field(state, record->retro_weight),
-        read_field(state, record->horizon_exponent),
-        read_field(state, record->sheen_color),
-        read_field(state, record->retro_spread),
-        read_field(state, record->light_mode),
-        read_field(state, record->light_offset),
-        read_field(state, record->light_count),
-        nullptr,
-    };
+    ParameterValues values = {NAPSHEEN_PARAMS(NAPSHEEN_READ_FIELD)};
     // The array is not copied: the list starts light_offset tags after
     // wherever the lights field's value lives.
     values.lights = static_cast<const miTag*>(value_address(state, &record->lights[0])) +
                     values.light_offset;
     return values;
 }
+#undef NAPSHEEN_READ_FIELD
 
 } // namespace napsheen
 

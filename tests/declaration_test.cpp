@@ -1,13 +1,15 @@
 // The shipped declaration, napSheen.mi, read with the package's own parser:
 // it lays the record out as the library reads it, gives every parameter a
 // default of its type inside its ranges, annotates each parameter as a node
-// factory reads it, and labels each in its gui block once.
+// factory reads it, labels each in its gui block once and describes each;
+// and the presets, napSheen_presets.mi, fit it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <regex>
 #include <set>
 
+#include "documented_shader.h"
 #include "record_fields.h"
 #include "scene_language/scene_file.h"
 #include "scene_language/value_conversion.h"
@@ -266,6 +268,45 @@ TEST_F(Declaration, LabelsEveryParameterOnceInTheGui)
     const mi::Annotations& mode = napSheen().parameter("light_mode")->annotations;
     EXPECT_EQ(mode.min.front().text, "0");
     EXPECT_EQ(mode.max.front().text, "2");
+}
+
+// Each parameter's one description: the comment above it, in sentences, the
+// first a summary that tables and help show alone.
+TEST_F(Declaration, DescribesEveryParameter)
+{
+    const mi::DocumentedShader documented = mi::read_documented_shader(kFile, "napSheen");
+    for (const mi::DocumentedParameter& p : documented.parameters) {
+        SCOPED_TRACE(p.parameter->name);
+        ASSERT_FALSE(p.description.empty()) << at(p.parameter->position) << ": no comment above the parameter";
+        EXPECT_TRUE(std::regex_match(p.description, std::regex("[A-Z0-9].*\\.")))
+            << "sentences, from a capital to a full stop: " << p.description;
+        EXPECT_LE(mi::summary(p.description).size(), 140u) << "a summary short enough for a table and --help";
+    }
+}
+
+// The presets: one named instance per look, each described by the comment
+// above it, fitting the declaration, leaving the light list to the scene;
+// the first, the default material, sets nothing, so that it is the
+// declaration's defaults.
+TEST(Presets, AreInstancesOfTheDeclaration)
+{
+    const std::string file = NAPSHEEN_PRESETS;
+    const mi::SceneFile declaration = mi::read_scene_file(kFile);
+    const mi::SceneFile presets = mi::read_scene_file(file);
+    const std::vector<std::string> lines = mi::read_lines(file);
+    ASSERT_GE(presets.instances.size(), 2u);
+    EXPECT_EQ(presets.instances.front().name, "default");
+    EXPECT_TRUE(presets.instances.front().parameters.empty());
+    std::set<std::string> names;
+    for (const mi::ShaderInstance& preset : presets.instances) {
+        SCOPED_TRACE(preset.name);
+        EXPECT_EQ(preset.shader, "napSheen");
+        EXPECT_TRUE(names.insert(preset.name).second) << "named twice";
+        EXPECT_NO_THROW(mi::check_instance(*declaration.declaration("napSheen"), preset, file));
+        EXPECT_FALSE(mi::comment_above(lines, preset.position.line).empty()) << "no look above the instance";
+        for (const mi::Assignment& assignment : preset.parameters)
+            EXPECT_NE(assignment.name, "lights");
+    }
 }
 
 } // namespace

@@ -14,12 +14,6 @@
 namespace napsheen_test {
 namespace {
 
-bool same_bits(const Outcome& a, const Outcome& b)
-{
-    return a.returned == b.returned && std::memcmp(&a.result, &b.result, sizeof a.result) == 0 &&
-           std::memcmp(&a.dir, &b.dir, sizeof a.dir) == 0 && a.trace == b.trace;
-}
-
 TEST(Threads, SharedRecordsGiveTheSingleThreadedResults)
 {
     constexpr int kCases = 64, kThreads = 8, kRounds = 25;

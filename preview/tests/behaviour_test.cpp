@@ -130,12 +130,6 @@ TEST(Connections, CheckerShowsInTheDiffuseColour)
     EXPECT_GT(as_second, cloth / 4);
 }
 
-TEST(Threads, OneAndTwoThreadsGiveTheSameBits)
-{
-    const Args scene = {"--size", "100x70", "--spp", "3", "--connect", "sheen_color=stripes"};
-    EXPECT_TRUE(same_bits(render(scene + Args{"--threads", "1"}, "one"), render(scene + Args{"--threads", "2"}, "two")));
-}
-
 std::vector<std::vector<double>> albedo_table(const std::string& out)
 {
     std::vector<std::vector<double>> rows;
@@ -311,12 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
         Warning{"negative_retro_spread_swept", {"--sweep", "retro_spread=-0.2:0.5:2"}, "--sweep -0.2 is negative"},
         Warning{"negative_retro_spread_connected", {"--connect", "retro_spread=checker:-1"},
                 "--connect -1 is negative"},
+        Warning{"weight_below_its_declared_minimum", {"--retro-weight", "-0.5"},
+                "--retro-weight -0.5 is below the declared minimum 0, which the page and material editors keep to"},
+        Warning{"mode_above_its_declared_maximum", {"--light-mode", "3"}, "--light-mode 3 is above the declared maximum 2"},
+        Warning{"exponent_swept_below_its_minimum", {"--sweep", "horizon_exponent=-1:2:2", "--size", "80"},
+                "--sweep -1 is below the declared minimum 0"},
         // What needs no warning.
         Warning{"plain", {}, ""},
         Warning{"links_with_inclusive_lists", {"--light-mode", "1", "--link", "rim"}, ""},
         Warning{"links_with_light_mode_swept", {"--link", "rim", "--sweep", "light_mode=0:1:2", "--size", "60"}, ""},
         Warning{"bright_colour", {"--sheen-color", "1.8,0.5,0.5", "--diffuse-color", "1"}, ""},
-        Warning{"zero_retro_spread", {"--retro-spread", "0"}, ""}),
+        Warning{"zero_retro_spread", {"--retro-spread", "0"}, ""},
+        Warning{"narrow_retro_spread", {"--retro-spread", "0.005"}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 int64_t nan_pixels(const preview::Image& image)

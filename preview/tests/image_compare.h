@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "image.h"
+#include "image/image.h"
 
 namespace preview_test {
 

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include "image/image_files.h"
 #include "image_compare.h"
-#include "image_files.h"
 #include "run_program.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "image_files.h"
+#include "image/image_files.h"
 #include "preview_runs.h"
 
 namespace preview_test {

@@ -7,7 +7,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "image_files.h"
+#include "image/image_files.h"
 
 namespace preview_test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
-#include "image_files.h"
+#include "image/image.h"
+#include "image/image_files.h"
 #include "run_program.h"
 
 namespace preview_test {

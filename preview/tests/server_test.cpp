@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "image_files.h"
+#include "image/image_files.h"
 #include "preview_runs.h"
 #include "server_process.h"
 
@@ -109,7 +109,7 @@ TEST(Server, BadRequestsNameTheField)
         {"letters_for_a_number", "/api/render?retro-spread=abc", 400, "retro-spread"},
         {"empty_number", "/api/render?retro-weight=", 400, "retro-weight"},
         {"infinite_number", "/api/render?horizon-exponent=inf", 400, "horizon-exponent"},
-        {"below_the_declared_minimum", "/api/render?retro-spread=0.001", 400, "retro-spread"},
+        {"below_the_declared_minimum", "/api/render?retro-spread=-0.001", 400, "retro-spread"},
         {"above_the_declared_maximum", "/api/render?light-mode=3", 400, "light-mode"},
         {"colour_of_two", "/api/render?diffuse-color=0.5,0.2", 400, "diffuse-color"},
         {"unknown_preset", "/api/render?preset=tweed", 400, "preset"},

@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Staged{"cloth_in_the_studio", {}},
                       Staged{"model_under_an_environment_file",
                              {"--mesh", kMeshes + "/torus.obj", "--environment", "@patch", "--preset", "velvet"}},
-                      Staged{"cushion_on_the_floor", {"--shape", "cushion", "--backdrop", "floor"}}),
+                      Staged{"cushion_on_the_floor", {"--shape", "cushion", "--backdrop", "floor"}},
+                      Staged{"connected_field", {"--connect", "sheen_color=stripes"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

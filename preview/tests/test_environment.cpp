@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "environment.h"
-#include "image_files.h"
+#include "image/image_files.h"
+#include "stage/environment.h"
 
 namespace preview_test {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "image.h"
-#include "rgb.h"
+#include "image/image.h"
+#include "util/rgb.h"
 
 namespace preview_test {
 

@@ -15,7 +15,7 @@ namespace napsheen_test {
 
 using napsheen::host::kRecordFields;
 using napsheen::host::kFieldCount;
-using napsheen::host::field_index;
+using napsheen::host::Field;
 using napsheen::host::field_at_offset;
 
 namespace {
@@ -37,12 +37,29 @@ void put_word(std::vector<uint32_t>& image, std::size_t byte_offset, uint32_t va
     image.at(byte_offset / kWord) = value;
 }
 
-void put_color(std::vector<uint32_t>& image, std::size_t byte_offset, const miColor& color)
+// A record field's value at its offset, by the member's type.
+void put_value(std::vector<uint32_t>& image, std::size_t byte_offset, const miColor& color)
 {
     put_word(image, byte_offset, float_bits(color.r));
     put_word(image, byte_offset + 4, float_bits(color.g));
     put_word(image, byte_offset + 8, float_bits(color.b));
     put_word(image, byte_offset + 12, float_bits(color.a));
+}
+
+void put_value(std::vector<uint32_t>& image, std::size_t byte_offset, miScalar value)
+{
+    put_word(image, byte_offset, float_bits(value));
+}
+
+void put_value(std::vector<uint32_t>& image, std::size_t byte_offset, miInteger value)
+{
+    put_word(image, byte_offset, static_cast<uint32_t>(value));
+}
+
+void put_value(std::vector<uint32_t>& image, std::size_t byte_offset, const std::vector<miTag>& storage)
+{
+    for (std::size_t i = 0; i < storage.size(); ++i)
+        put_word(image, byte_offset + kWord * i, storage[i]);
 }
 
 const void* field_address(const void* record, int field)
@@ -84,7 +101,7 @@ miColor effective_color(const ShadingCase& c, int field, const miColor& record_v
 // The tags the light loop walks: before any light-list rewrite.
 std::vector<miTag> array_storage(const ShadingCase& c)
 {
-    const int lights_field = field_index("lights");
+    const int lights_field = Field::lights;
     if (is_connected(c, lights_field)) {
         const auto found = c.connected_values.find(lights_field);
         if (found != c.connected_values.end())
@@ -103,9 +120,9 @@ LightList record_light_list(const ShadingCase& c)
 {
     LightList list;
     list.offset = static_cast<miInteger>(
-        effective_word(c, field_index("light_offset"), static_cast<uint32_t>(c.light_offset)));
+        effective_word(c, Field::light_offset, static_cast<uint32_t>(c.light_offset)));
     list.count = static_cast<miInteger>(
-        effective_word(c, field_index("light_count"), static_cast<uint32_t>(c.light_count)));
+        effective_word(c, Field::light_count, static_cast<uint32_t>(c.light_count)));
     const std::vector<miTag> storage = array_storage(c);
     for (miInteger m = 0; m < list.count; ++m) {
         const long long index = static_cast<long long>(list.offset) + m;
@@ -118,7 +135,7 @@ LightList record_light_list(const ShadingCase& c)
 
 miInteger effective_light_mode(const ShadingCase& c)
 {
-    return static_cast<miInteger>(effective_word(c, field_index("light_mode"), static_cast<uint32_t>(c.light_mode)));
+    return static_cast<miInteger>(effective_word(c, Field::light_mode, static_cast<uint32_t>(c.light_mode)));
 }
 
 bool refused(const ShadingCase& c) { return c.type == miRAY_SHADOW || c.type == miRAY_DISPLACE; }
@@ -180,9 +197,9 @@ void check_contract(const ShadingCase& c, const ScriptHost& host, const miState&
             continue;
         if (call.count_on_entry != list.count)
             violation("the light-list function found the count " + std::to_string(call.count_on_entry));
-        const bool from_host = is_connected(c, field_index("lights")) &&
-                               c.connected_values.count(field_index("lights"));
-        const char* base = from_host ? nullptr : static_cast<const char*>(field_address(record, field_index("lights")));
+        const bool from_host = is_connected(c, Field::lights) &&
+                               c.connected_values.count(Field::lights);
+        const char* base = from_host ? nullptr : static_cast<const char*>(field_address(record, Field::lights));
         if (base != nullptr && reinterpret_cast<const char*>(call.list_on_entry) !=
                                    base + static_cast<std::ptrdiff_t>(list.offset) * static_cast<std::ptrdiff_t>(kWord))
             violation("the light-list function found a list pointer other than lights + light_offset");
@@ -191,7 +208,7 @@ void check_contract(const ShadingCase& c, const ScriptHost& host, const miState&
     }
 
     // The alpha is ambient_scale's alpha, raised by 1 on a full pass.
-    const miColor scale = effective_color(c, field_index("ambient_scale"), c.ambient_scale);
+    const miColor scale = effective_color(c, Field::ambient_scale, c.ambient_scale);
     const float alpha = refused(c) ? scale.a : scale.a + 1.0f;
     if (!within_tolerance(outcome.result.a, alpha, 0.0))
         violation("the alpha is not ambient_scale's alpha" + std::string(refused(c) ? "" : " + 1"));
@@ -208,18 +225,9 @@ std::vector<uint32_t> build_record_image(const ShadingCase& c)
         bytes = std::max(bytes, static_cast<std::size_t>(c.connection_offset) + record_bytes(c));
     }
     std::vector<uint32_t> image(bytes / kWord, 0);
-    put_color(image, offsetof(napSheen_params, ambient_scale), c.ambient_scale);
-    put_color(image, offsetof(napSheen_params, ambient_color), c.ambient_color);
-    put_color(image, offsetof(napSheen_params, diffuse_color), c.diffuse_color);
-    put_word(image, offsetof(napSheen_params, retro_weight), float_bits(c.retro_weight));
-    put_word(image, offsetof(napSheen_params, horizon_exponent), float_bits(c.horizon_exponent));
-    put_color(image, offsetof(napSheen_params, sheen_color), c.sheen_color);
-    put_word(image, offsetof(napSheen_params, retro_spread), float_bits(c.retro_spread));
-    put_word(image, offsetof(napSheen_params, light_mode), static_cast<uint32_t>(c.light_mode));
-    put_word(image, offsetof(napSheen_params, light_offset), static_cast<uint32_t>(c.light_offset));
-    put_word(image, offsetof(napSheen_params, light_count), static_cast<uint32_t>(c.light_count));
-    for (std::size_t i = 0; i < c.light_storage.size(); ++i)
-        put_word(image, offsetof(napSheen_params, lights) + kWord * i, c.light_storage[i]);
+    for_each_record_field(c, [&image](int field, const auto& member) {
+        put_value(image, kRecordFields[field].offset, member);
+    });
     if (c.connection_offset != 0)
         for (const auto& [field, word] : c.connection_words)
             put_word(image, kRecordFields[field].offset + static_cast<std::size_t>(c.connection_offset),
@@ -255,6 +263,12 @@ std::vector<std::string> expected_trace(const ShadingCase& c)
     }
     trace.push_back("irr");
     return trace;
+}
+
+bool same_bits(const Outcome& a, const Outcome& b)
+{
+    return a.returned == b.returned && std::memcmp(&a.result, &b.result, sizeof a.result) == 0 &&
+           std::memcmp(&a.dir, &b.dir, sizeof a.dir) == 0 && a.trace == b.trace;
 }
 
 Outcome run_case(const ShadingCase& c, napSheen_fn* shade, const void* record)

@@ -24,6 +24,10 @@ struct Outcome {
     std::vector<std::string> violations; // broken rules of the calling contract
 };
 
+// Whether two outcomes are the same to the bit: the answer, the result, the
+// direction left in the state and the host calls.
+bool same_bits(const Outcome& a, const Outcome& b);
+
 // Runs the case with its record in `record`, which must hold a copy of
 // build_record_image(c) and stay valid for the call (it may be read-only).
 Outcome run_case(const ShadingCase& c, napSheen_fn* shade, const void* record);

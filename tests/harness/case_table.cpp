@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "record_fields.h"
 
@@ -30,6 +31,14 @@ float bits_float(uint32_t bits)
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+void set_record_values(ShadingCase& c, const napSheen_params& values)
+{
+    for_each_record_field(c, [&values](int field, auto& member) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(member)>, std::vector<miTag>>)
+            std::memcpy(&member, reinterpret_cast<const char*>(&values) + kRecordFields[field].offset, sizeof member);
+    });
 }
 
 namespace {
@@ -135,22 +144,34 @@ std::vector<uint32_t> connected_value(LineParser& line, int field)
     return words;
 }
 
+// A record field's value, by the member's type.
+void read_value(LineParser& line, miColor& value) { value = line.color(); }
+void read_value(LineParser& line, miScalar& value) { value = line.real(); }
+void read_value(LineParser& line, miInteger& value) { value = line.int32(); }
+void read_value(LineParser& line, std::vector<miTag>& value) { value = line.tags(); }
+
+// Reads the record field the keyword names; false when it names none.
+bool read_record_field(ShadingCase& c, LineParser& line)
+{
+    bool found = false;
+    for_each_record_field(c, [&](int field, auto& member) {
+        if (!found && line.keyword() == kRecordFields[field].name) {
+            read_value(line, member);
+            found = true;
+        }
+    });
+    return found;
+}
+
 // Applies one directive; returns false when the keyword is unknown.
 bool apply(ShadingCase& c, LineParser& line, bool& offset_given)
 {
     const std::string& key = line.keyword();
-    if (key == "ambient_scale") c.ambient_scale = line.color();
-    else if (key == "ambient_color") c.ambient_color = line.color();
-    else if (key == "diffuse_color") c.diffuse_color = line.color();
-    else if (key == "retro_weight") c.retro_weight = line.real();
-    else if (key == "horizon_exponent") c.horizon_exponent = line.real();
-    else if (key == "sheen_color") c.sheen_color = line.color();
-    else if (key == "retro_spread") c.retro_spread = line.real();
-    else if (key == "light_mode") c.light_mode = line.int32();
-    else if (key == "light_offset") c.light_offset = line.int32();
-    else if (key == "light_count") c.light_count = line.int32();
-    else if (key == "lights") c.light_storage = line.tags();
-    else if (key == "connection_offset") {
+    if (read_record_field(c, line)) {
+        line.finish();
+        return true;
+    }
+    if (key == "connection_offset") {
         c.connection_offset = line.int32();
         offset_given = true;
     } else if (key == "word") {
@@ -323,24 +344,22 @@ void write_tags(std::ostream& out, const std::vector<miTag>& tags)
         out << ' ' << tag;
 }
 
+// A record field's value after its name, by the member's type.
+void write_value(std::ostream& out, const miColor& value) { out << ' ' << color_text(value); }
+void write_value(std::ostream& out, miScalar value) { out << ' ' << real_text(value); }
+void write_value(std::ostream& out, miInteger value) { out << ' ' << value; }
+void write_value(std::ostream& out, const std::vector<miTag>& value) { write_tags(out, value); }
+
 } // namespace
 
 void write_case(std::ostream& out, const ShadingCase& c)
 {
     out << "case " << c.name << '\n';
-    out << "  ambient_scale " << color_text(c.ambient_scale) << '\n';
-    out << "  ambient_color " << color_text(c.ambient_color) << '\n';
-    out << "  diffuse_color " << color_text(c.diffuse_color) << '\n';
-    out << "  retro_weight " << real_text(c.retro_weight) << '\n';
-    out << "  horizon_exponent " << real_text(c.horizon_exponent) << '\n';
-    out << "  sheen_color " << color_text(c.sheen_color) << '\n';
-    out << "  retro_spread " << real_text(c.retro_spread) << '\n';
-    out << "  light_mode " << c.light_mode << '\n';
-    out << "  light_offset " << c.light_offset << '\n';
-    out << "  light_count " << c.light_count << '\n';
-    out << "  lights";
-    write_tags(out, c.light_storage);
-    out << '\n';
+    for_each_record_field(c, [&out](int field, const auto& member) {
+        out << "  " << kRecordFields[field].name;
+        write_value(out, member);
+        out << '\n';
+    });
     out << "  connection_offset " << c.connection_offset << '\n';
     for (const auto& [field, word] : c.connection_words)
         if (!c.connected_values.count(field) || word != 1)

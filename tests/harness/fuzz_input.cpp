@@ -113,6 +113,31 @@ void words(Io& io, std::vector<uint32_t>& list, std::size_t least)
         io.word(word);
 }
 
+// A record field's value, by the member's type.
+template <class Io>
+void field_value(Io& io, miColor& value)
+{
+    color(io, value);
+}
+
+template <class Io>
+void field_value(Io& io, miScalar& value)
+{
+    real(io, value);
+}
+
+template <class Io>
+void field_value(Io& io, miInteger& value)
+{
+    integer(io, value);
+}
+
+template <class Io>
+void field_value(Io& io, std::vector<miTag>& storage)
+{
+    words(io, storage, 0);
+}
+
 // A present-or-absent value: a flag byte, then the value when present.
 template <class Io, class T, class Transfer>
 void optional(Io& io, std::optional<T>& value, Transfer transfer_value)
@@ -227,17 +252,7 @@ void transfer(Io& io, ShadingCase& c)
     vector(io, c.normal);
     real(io, c.dot_nd);
 
-    color(io, c.ambient_scale);
-    color(io, c.ambient_color);
-    color(io, c.diffuse_color);
-    real(io, c.retro_weight);
-    real(io, c.horizon_exponent);
-    color(io, c.sheen_color);
-    real(io, c.retro_spread);
-    integer(io, c.light_mode);
-    integer(io, c.light_offset);
-    integer(io, c.light_count);
-    words(io, c.light_storage, 0);
+    for_each_record_field(c, [&io](int, auto& member) { field_value(io, member); });
 
     connections(io, c);
     script(io, c);

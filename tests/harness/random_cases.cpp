@@ -9,7 +9,7 @@ namespace napsheen_test {
 
 using napsheen::host::kRecordFields;
 using napsheen::host::FieldKind;
-using napsheen::host::field_index;
+using napsheen::host::Field;
 
 namespace {
 
@@ -120,8 +120,8 @@ ShadingCase random_case(uint64_t seed, int index)
     // Connections: a few fields served by the host.
     if (draw.chance(0.4)) {
         c.connection_offset = 1024;
-        const int fields[] = {field_index("diffuse_color"), field_index("sheen_color"), field_index("retro_weight"),
-                              field_index("horizon_exponent"), field_index("ambient_color")};
+        const int fields[] = {Field::diffuse_color, Field::sheen_color, Field::retro_weight,
+                              Field::horizon_exponent, Field::ambient_color};
         for (int field : fields) {
             if (!draw.chance(0.4))
                 continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mi_host.h"
+#include "napSheen_params.h"
 #include "script_host.h"
 
 namespace napsheen_test {
@@ -27,7 +28,8 @@ struct Expectation {
 struct ShadingCase {
     std::string name;
 
-    // Parameter record.
+    // Parameter record: a member per field of the record's list
+    // (NAPSHEEN_PARAMS), the light array as its storage (for_each_record_field).
     miColor ambient_scale{1, 1, 1, 1};
     miColor ambient_color{0, 0, 0, 1};
     miColor diffuse_color{0, 0, 0, 1};
@@ -59,6 +61,22 @@ struct ShadingCase {
 
     Expectation expect;
 };
+
+// Calls visit(field, member) for each field of the record, in record order,
+// with the field's index in kRecordFields and the case's member that holds
+// it: an miColor, miScalar or miInteger, or the light array's storage.
+template <class Case, class Visit>
+void for_each_record_field(Case& c, Visit&& visit)
+{
+    int field = 0;
+#define NAPSHEEN_CASE_FIELD(type, name, kind, offset) \
+    visit(field++, NAPSHEEN_SINGLE_OR_ARRAY(kind, c.name, c.light_storage));
+    NAPSHEEN_PARAMS(NAPSHEEN_CASE_FIELD)
+#undef NAPSHEEN_CASE_FIELD
+}
+
+// The record's values of a case, from a record's fields but its light array.
+void set_record_values(ShadingCase& c, const napSheen_params& values);
 
 // The 32-bit words of a float, for connected values and exact round trips.
 uint32_t float_bits(float value);

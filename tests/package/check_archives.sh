@@ -47,6 +47,8 @@ check() { # PLATFORM LIBRARY FOLDER ARCHIVE CHECK [CHECK OPTION...]
   cmp -s "$top/$lib_file" "$library" || fail "$lib_file is not $library"
   cmp -s "$top/include/napSheen.mi" shader/napSheen.mi || fail "include/napSheen.mi is not shader/napSheen.mi"
   cmp -s "$top/INSTALL.md" docs/install.md || fail "INSTALL.md is not docs/install.md"
+  cmp -s "$top/examples/napSheen_presets.mi" shader/napSheen_presets.mi \
+    || fail "examples/napSheen_presets.mi is not shader/napSheen_presets.mi"
 
   # Every example instance checked against the archive's own declaration: one per preset.
   local instances presets
@@ -57,9 +59,10 @@ check() { # PLATFORM LIBRARY FOLDER ARCHIVE CHECK [CHECK OPTION...]
 
   grep -q "^# napSheen $version for $platform\$" "$top/README.md" || fail "README.md does not name $version and $platform"
   grep -q '@' "$top/README.md" && fail "README.md keeps a placeholder: $(grep -o '@[^ ]*@' "$top/README.md" | head -n 1)"
-  for field in ambient_scale ambient_color diffuse_color retro_weight horizon_exponent sheen_color retro_spread \
-               light_mode lights; do
-    grep -q "^| .* | \`$field\` | " "$top/README.md" || fail "README.md has no table row for $field"
+  local parameters
+  parameters=$("$mi_tool" parameters "$top/include/napSheen.mi") || fail "parameters: $parameters"
+  for parameter in $parameters; do
+    grep -q "^| .* | \`$parameter\` | " "$top/README.md" || fail "README.md has no table row for $parameter"
   done
 
   local listed

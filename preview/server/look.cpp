@@ -1,0 +1,98 @@
+#include "server/look.h"
+
+#include "command_line/settings.h"
+#include "material/declared_limits.h"
+#include "material/presets.h"
+
+namespace preview {
+
+namespace {
+
+// Every key a setting of the page's, and none given twice.
+void check_keys(const Look& look)
+{
+    for (std::size_t i = 0; i < look.size(); ++i) {
+        const std::string& key = look[i].first;
+        const Setting* row = setting_named(key);
+        if (row == nullptr || !row->page)
+            throw SettingFailure(key, "'" + key + "' is not a setting of the page");
+        for (std::size_t j = 0; j < i; ++j)
+            if (look[j].first == key)
+                throw SettingFailure(key, key + " is given twice");
+    }
+}
+
+// A count or a size beyond the page's control: more work than one request may ask.
+void check_cap(const Setting& row, const Options& options)
+{
+    const PageControl& page = *row.page;
+    const int most = static_cast<int>(page.high);
+    if (page.widget == Widget::count) {
+        const std::string value = row.current(options);
+        if (std::stoi(value) > most)
+            throw SettingFailure(row.name, row.name + ": " + value + " is more than the page renders; at most " +
+                                          std::to_string(most));
+    } else if (page.widget == Widget::size) {
+        if (options.scene.width > most || options.scene.height > most)
+            throw SettingFailure(row.name, row.name + ": " + std::to_string(options.scene.width) + "x" +
+                                          std::to_string(options.scene.height) +
+                                          " is larger than the page renders; at most " + std::to_string(most) +
+                                          " pixels a side");
+    }
+}
+
+} // namespace
+
+Options options_for_look(const Look& look)
+{
+    check_keys(look);
+    Options options = default_options();
+    apply_settings(
+        options,
+        [&look](const Setting& row) -> const std::string* {
+            for (const auto& [key, value] : look)
+                if (key == row.name)
+                    return &value;
+            return nullptr;
+        });
+    for (const Setting& row : settings())
+        if (row.page)
+            check_cap(row, options);
+    if (const std::optional<FieldProblem> problem = declared_limit_problem(options.material.values)) {
+        const std::string key = field_flag(problem->field).substr(2);
+        throw SettingFailure(key, key + ": " + problem->message);
+    }
+    options.quiet = true;
+    return options;
+}
+
+Options print_options_for_look(const Look& look)
+{
+    Options options = options_for_look(look);
+    options.print_mi = true;
+    options.instance = options.preset.empty() ? presets().front().name : options.preset;
+    return options;
+}
+
+std::string scene_key(const Options& options)
+{
+    std::string text;
+    for (const Setting& row : settings())
+        if (row.part == Part::scene)
+            text.append(row.name).append("=").append(row.current(options)).push_back('\n');
+    return text;
+}
+
+std::vector<std::string> look_arguments(const Look& look)
+{
+    std::vector<std::string> arguments;
+    arguments.reserve(look.size());
+    for (const auto& [key, value] : look) {
+        std::string argument = "--";
+        argument.append(key).append("=").append(value);
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+} // namespace preview

@@ -1,0 +1,40 @@
+// A look as the page and its address hold it: settings by their keys, each
+// with its value as the command line's flag takes it ("retro-spread"
+// "0.4"). A look becomes options through the rows of the settings the
+// command line shares (command_line/settings.h), so every check of a flag
+// applies to the page too, and a refused value names its row; on top of
+// them come the declaration's limits and the page's caps.
+#ifndef NAPSHEEN_PREVIEW_SERVER_LOOK_H
+#define NAPSHEEN_PREVIEW_SERVER_LOOK_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command_line/options.h"
+#include "util/failure.h"
+
+namespace preview {
+
+using Look = std::vector<std::pair<std::string, std::string>>;
+
+// The options of a render of the look, checked. SettingFailure naming the
+// key at fault otherwise ("look" when no single key is). The
+// light names of "lights" and "link" are the caller's to check against the
+// scene it renders (MaterialInstance, build_scene).
+Options options_for_look(const Look& look);
+
+// The same, for --print-mi: the instance named as the command line names it.
+Options print_options_for_look(const Look& look);
+
+// What the scene of these options is made of, as text: two renders with the
+// same text render the same scene.
+std::string scene_key(const Options& options);
+
+// "--key=value" for each entry: the look as a command line, for the text an
+// image embeds.
+std::vector<std::string> look_arguments(const Look& look);
+
+} // namespace preview
+
+#endif

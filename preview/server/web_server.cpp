@@ -1,0 +1,360 @@
+#include "server/web_server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "command_line/metadata.h"
+#include "image/encoded_image.h"
+#include "material/material_text.h"
+#include "render/albedo.h"
+#include "render/material_instance.h"
+#include "render/renderer.h"
+#include "server/caches.h"
+#include "server/look.h"
+#include "server/peer_socket.h"
+#include "server/render_jobs.h"
+#include "server/web_assets.h"
+#include "server/web_schema.h"
+#include "stage/scene_setup.h"
+
+namespace preview {
+
+namespace {
+
+// Request parameters that say how to answer, not what the look is.
+const char* const kAnswerKeys[] = {"quality", "format", "client", "gen"};
+
+struct Served {
+    const LoadedShader& shader;
+    std::string font;
+    int threads;
+    RenderJobs jobs;
+    SceneCache scenes;
+    AlbedoCache albedo;
+};
+
+void refuse(httplib::Response& response, int status, const std::string& field, const std::string& message)
+{
+    response.status = status;
+    response.set_content(nlohmann::json{{"field", field}, {"error", message}}.dump(), "application/json");
+}
+
+bool answer_key(const std::string& key)
+{
+    for (const char* answer : kAnswerKeys)
+        if (key == answer)
+            return true;
+    return false;
+}
+
+Look look_of(const httplib::Request& request)
+{
+    Look look;
+    for (const auto& [key, value] : request.params)
+        if (!answer_key(key))
+            look.emplace_back(key, value);
+    return look;
+}
+
+// One of `allowed`, or the first when the request leaves it out.
+std::string choice(const httplib::Request& request, const char* key, std::initializer_list<const char*> allowed)
+{
+    if (!request.has_param(key))
+        return *allowed.begin();
+    std::string value = request.get_param_value(key);
+    for (const char* option : allowed)
+        if (value == option)
+            return value;
+    std::string names;
+    for (const char* option : allowed)
+        names += (names.empty() ? "" : ", ") + std::string(option);
+    throw SettingFailure(key, std::string(key) + ": '" + value + "' is not one of " + names);
+}
+
+std::string client_of(const httplib::Request& request)
+{
+    std::string client = request.has_param("client") ? request.get_param_value("client") : "anonymous";
+    const bool plain = !client.empty() && client.size() <= 64 &&
+                       std::all_of(client.begin(), client.end(), [](unsigned char c) {
+                           return std::isalnum(c) != 0 || c == '-' || c == '_';
+                       });
+    if (!plain)
+        throw SettingFailure("client", "client: up to 64 letters, digits, '-' and '_'");
+    return client;
+}
+
+uint64_t generation_of(const httplib::Request& request)
+{
+    if (!request.has_param("gen"))
+        return 0;
+    const std::string text = request.get_param_value("gen");
+    if (text.empty() || text.size() > 15 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        throw SettingFailure("gen", "gen: '" + text + "' is not a whole number of at most 15 digits");
+    return std::stoull(text);
+}
+
+void no_store(httplib::Response& response) { response.set_header("Cache-Control", "no-store"); }
+
+// The command line of the look, embedded in the image as the command line embeds its own.
+ImageText text_of(const Options& options, const Look& look, bool quick)
+{
+    std::vector<std::string> words{"napsheen-preview"};
+    for (const std::string& argument : look_arguments(look))
+        words.push_back(argument);
+    if (quick)
+        words.emplace_back("--spp=1");
+    std::vector<char*> argv;
+    argv.reserve(words.size());
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    return image_text(options, static_cast<int>(argv.size()), argv.data());
+}
+
+// Runs `work` when the request's job has its turn in the queue: alone, with
+// every thread, the cached scene safe to use. False, with the answer given,
+// when it has none: a newer edit of its page has come, the queue is full, or
+// `stop` (or the server's stopping) ended the wait.
+bool in_turn(Served& served, RenderJob& job, const std::function<bool()>& stop, const std::function<void()>& work,
+             httplib::Response& response)
+{
+    const RenderJobs::Outcome outcome = served.jobs.run_alone(job, stop, work);
+    if (outcome == RenderJobs::Outcome::too_busy)
+        refuse(response, 503, "look", "the server has too many renders waiting; try again");
+    else if (outcome == RenderJobs::Outcome::stopped)
+        refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    return outcome == RenderJobs::Outcome::done;
+}
+
+std::shared_ptr<RenderJob> job_of(Served& served, const httplib::Request& request, bool quick,
+                                  httplib::Response& response)
+{
+    std::shared_ptr<RenderJob> job = served.jobs.start(client_of(request), generation_of(request), quick);
+    if (!job)
+        refuse(response, 409, "gen", "a newer edit of this page has come");
+    return job;
+}
+
+void render_route(Served& served, const httplib::Request& request, httplib::Response& response)
+{
+    const Look look = look_of(request);
+    Options options = options_for_look(look);
+    const bool quick = choice(request, "quality", {"full", "quick"}) == "quick";
+    const bool exr = choice(request, "format", {"png", "exr"}) == "exr";
+    if (quick)
+        options.samples_per_pixel = 1;
+
+    const std::shared_ptr<RenderJob> job = job_of(served, request, quick, response);
+    if (!job)
+        return;
+    const int socket = connection_socket(request.local_port, request.remote_addr, request.remote_port);
+    const auto stop = [&] {
+        return job->cancelled.load() || served.jobs.closing() || (socket >= 0 && peer_has_closed(socket));
+    };
+
+    Image image;
+    bool stopped = false;
+    const bool ran = in_turn(
+        served, *job, stop,
+        [&] {
+            const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+            const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
+            const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
+                                          served.threads};
+            Progress progress(tile_count(settings), false);
+            RenderCounts counts;
+            image = render(*scene, material, served.shader, settings, progress, counts, stop);
+            stopped = stop();
+        },
+        response);
+    if (!ran)
+        return;
+    if (stopped) {
+        served.jobs.count_stop();
+        return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    }
+
+    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick)),
+                         exr ? "image/x-exr" : "image/png");
+    if (exr)
+        response.set_header("Content-Disposition", "attachment; filename=\"napSheen.exr\"");
+    response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
+    response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
+    no_store(response);
+}
+
+// The light names of a look, checked against the stage a render of it has,
+// which the queue's turn keeps in the cache for the render that follows.
+void check_light_names(Served& served, const Options& options)
+{
+    const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+    // cppcheck-suppress unreadVariable
+    const MaterialInstance checked(options.material, *scene);
+}
+
+void mi_route(Served& served, const httplib::Request& request, httplib::Response& response)
+{
+    const Options options = print_options_for_look(look_of(request));
+    const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
+    if (!job || !in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
+                         [&] { check_light_names(served, options); }, response))
+        return;
+    response.set_content(material_text(options.material, options.instance), "text/plain; charset=utf-8");
+    no_store(response);
+}
+
+void albedo_route(Served& served, const httplib::Request& request, httplib::Response& response)
+{
+    const Options options = options_for_look(look_of(request));
+    const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
+    if (!job)
+        return;
+    AlbedoPlot plot;
+    if (!in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
+                 [&] {
+                     check_light_names(served, options);
+                     plot = served.albedo.get(options.material, served.shader, served.font);
+                 },
+                 response))
+        return;
+    response.set_content(plot.png, "image/png");
+    response.set_header("X-Napsheen-Albedo-Warning", plot.warning);
+    no_store(response);
+}
+
+void file_route(const httplib::Request& request, httplib::Response& response)
+{
+    const WebAsset* asset = web_asset(request.path);
+    if (asset == nullptr)
+        return refuse(response, 404, "path", "no such page");
+    response.set_content(reinterpret_cast<const char*>(asset->bytes), asset->size, asset->content_type);
+    response.set_header("Cache-Control", "no-cache");
+}
+
+// Each route's failures as answers: a refused look is the client's, naming the
+// setting at fault where one is; anything else is the server's.
+template <class Route>
+httplib::Server::Handler guarded(Route route)
+{
+    return [route](const httplib::Request& request, httplib::Response& response) {
+        try {
+            route(request, response);
+        } catch (const SettingFailure& failure) {
+            refuse(response, 400, failure.setting, failure.what());
+        } catch (const Failure& failure) {
+            refuse(response, 400, "look", failure.what());
+        } catch (const std::exception& error) {
+            refuse(response, 500, "look", error.what());
+        }
+    };
+}
+
+void add_routes(httplib::Server& server, Served& served)
+{
+    server.Get("/api/schema", guarded([](const httplib::Request&, httplib::Response& response) {
+                   response.set_content(web_schema_json(), "application/json");
+               }));
+    server.Get("/api/render", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   render_route(served, request, response);
+               }));
+    server.Get("/api/mi", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   mi_route(served, request, response);
+               }));
+    server.Get("/api/status", guarded([&served](const httplib::Request&, httplib::Response& response) {
+                   const RenderJobs::Counts counts = served.jobs.counts();
+                   response.set_content(nlohmann::json{{"renders_done", counts.done},
+                                                       {"renders_stopped", counts.stopped},
+                                                       {"refused_busy", counts.too_busy},
+                                                       {"waiting", counts.waiting},
+                                                       {"rendering", counts.rendering}}
+                                            .dump(),
+                                        "application/json");
+                   no_store(response);
+               }));
+    server.Get("/api/albedo", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   albedo_route(served, request, response);
+               }));
+    server.Get(".*", guarded(file_route));
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                                {"Content-Security-Policy", "default-src 'self'; img-src 'self' blob: data:; connect-src 'self' blob:"}});
+}
+
+bool loopback(const std::string& address)
+{
+    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+int bind(httplib::Server& server, const ServeSettings& settings)
+{
+    if (settings.port == 0) {
+        const int port = server.bind_to_any_port(settings.address);
+        if (port > 0)
+            return port;
+    } else if (server.bind_to_port(settings.address, settings.port)) {
+        return settings.port;
+    }
+    throw Failure("--serve: cannot listen on " + settings.address + " port " + std::to_string(settings.port) +
+                  " (in use, or not an address of this machine)");
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the server; every thread started after this has them blocked.
+sigset_t stop_signals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+} // namespace
+
+void serve(const Options& options, const LoadedShader& shader)
+{
+    signal(SIGPIPE, SIG_IGN); // a client gone mid-answer is an error of that write alone
+    const sigset_t signals = stop_signals();
+    web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
+
+    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), AlbedoCache()};
+    httplib::Server server;
+    // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
+    // which would hide a port in use; only a quick restart's reuse is wanted.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    add_routes(server, served);
+    const int port = bind(server, options.serve);
+    if (!loopback(options.serve.address))
+        std::cerr << "napsheen-preview: warning: listening on " << options.serve.address
+                  << ", which other machines may reach; the page has no password\n";
+    const std::string host = options.serve.address.find(':') != std::string::npos ? "[" + options.serve.address + "]"
+                                                                                  : options.serve.address;
+    std::cout << "napsheen-preview: the look-development page is at http://" << host << ':' << port << "/"
+              << std::endl;
+
+    // A listener that ends by itself (its socket failed) wakes the wait below as a signal would:
+    // every thread blocks SIGTERM, so it waits for sigwait.
+    std::thread listener([&server] {
+        if (!server.listen_after_bind())
+            kill(getpid(), SIGTERM);
+    });
+    int signal_number = 0;
+    sigwait(&signals, &signal_number);
+    served.jobs.close(); // a render in progress would hold up the stop
+    server.stop();
+    listener.join();
+    std::cerr << "napsheen-preview: stopped serving\n";
+}
+
+} // namespace preview

@@ -1,0 +1,67 @@
+// A triangle mesh with a normal at every vertex: the cloth's shapes, the
+// backdrop and a user's OBJ model all come to the ray tracer as one of these.
+#ifndef NAPSHEEN_PREVIEW_MESH_H
+#define NAPSHEEN_PREVIEW_MESH_H
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "util/vec3.h"
+
+namespace preview {
+
+using Triangle = std::array<uint32_t, 3>; // counter-clockwise seen from the side the normals face
+
+struct Mesh {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals; // unit, one per position; empty until given or computed
+    std::vector<Triangle> triangles;
+};
+
+struct Bounds {
+    Vec3 low, high;
+    Vec3 centre() const { return (low + high) * 0.5f; }
+    Vec3 extent() const { return high - low; }
+};
+
+Bounds bounds(const Mesh& mesh);
+
+// Smooth normals: each vertex's normal is the sum of its triangles' normals
+// weighted by the angle at the vertex (so a fan of thin triangles does not
+// outweigh one wide one). A vertex only on degenerate triangles gets +y.
+void compute_smooth_normals(Mesh& mesh);
+
+// Every position turned by `degrees` around the vertical axis through
+// `pivot`, then scaled by `scale` about the pivot and moved by `offset`;
+// normals turned alike.
+void place(Mesh& mesh, Vec3 pivot, float degrees, float scale, Vec3 offset);
+
+// Appends `part`, its indices shifted past the vertices already there.
+void append(Mesh& mesh, const Mesh& part);
+
+// A grid of (columns + 1) x (rows + 1) vertices from `vertex(column, row)`,
+// two triangles per cell, wound so that the cross product of the column and
+// row directions is the front. With `wrap`, the last column joins the first.
+template <class VertexAt>
+Mesh grid_mesh(int columns, int rows, bool wrap, VertexAt vertex)
+{
+    Mesh mesh;
+    const int across = wrap ? columns : columns + 1;
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column < across; ++column)
+            mesh.positions.push_back(vertex(column, row));
+    const auto at = [across](int column, int row) { return static_cast<uint32_t>(row * across + column % across); };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t a = at(column, row), b = at(column + 1, row);
+            const uint32_t c = at(column + 1, row + 1), d = at(column, row + 1);
+            mesh.triangles.push_back({a, b, c});
+            mesh.triangles.push_back({a, c, d});
+        }
+    return mesh;
+}
+
+} // namespace preview
+
+#endif

@@ -1,0 +1,147 @@
+#include "stage/obj_mesh.h"
+
+#include <tiny_obj_loader.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <unordered_map>
+
+#include "stage/input_file.h"
+#include "util/failure.h"
+
+namespace preview {
+
+namespace {
+
+Failure problem(const std::string& path, const std::string& what) { return Failure("--mesh: " + path + " " + what); }
+
+std::string whole_file(const std::string& path)
+{
+    const std::uintmax_t bytes = input_file_size("--mesh", path);
+    if (bytes > kMostObjBytes)
+        throw problem(path, "is too large (" + std::to_string(bytes >> 20) + " MiB; at most " +
+                                std::to_string(kMostObjBytes >> 20) + " MiB)");
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(bytes)))
+        throw problem(path, "cannot be read");
+    if (text.find('\0') != std::string::npos)
+        throw problem(path, "is not an OBJ model: it holds binary data");
+    return text;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// tinyobjloader reads "nan" and "inf" as 0 and overflows to infinity, so the
+// numbers of every vertex and normal line are checked here first, in place.
+void check_numbers(const std::string& path, const std::string& text)
+{
+    int number = 0;
+    for (std::size_t start = 0; start < text.size(); start = text.find('\n', start) + 1) {
+        ++number;
+        const char* p = text.c_str() + start;
+        while (blank(*p))
+            ++p;
+        const bool vertex = p[0] == 'v' && blank(p[1]);
+        const bool normal = p[0] == 'v' && p[1] == 'n' && blank(p[2]);
+        if (vertex || normal) {
+            p += vertex ? 1 : 2;
+            for (;;) {
+                while (blank(*p))
+                    ++p;
+                if (*p == '\0' || *p == '\n' || *p == '#')
+                    break;
+                const char* word = p;
+                while (*p != '\0' && *p != '\n' && !blank(*p))
+                    ++p;
+                const std::string number_text(word, p);
+                if (!std::isfinite(std::strtof(number_text.c_str(), nullptr)))
+                    throw problem(path, "line " + std::to_string(number) + ": '" + number_text +
+                                            "' is not a finite number (a vertex must have finite coordinates)");
+            }
+        }
+        if (text.find('\n', start) == std::string::npos)
+            break;
+    }
+}
+
+Vec3 at(const std::vector<tinyobj::real_t>& values, int index)
+{
+    const auto i = static_cast<std::size_t>(index) * 3;
+    return {values[i], values[i + 1], values[i + 2]};
+}
+
+bool has_area(const Mesh& mesh)
+{
+    for (const Triangle& t : mesh.triangles) {
+        const Vec3 p0 = mesh.positions[t[0]];
+        if (length(cross(mesh.positions[t[1]] - p0, mesh.positions[t[2]] - p0)) > 0.0f)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Mesh read_obj_mesh(const std::string& path)
+{
+    check_numbers(path, whole_file(path)); // the text is let go before the model is read
+
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    std::ifstream in(path, std::ios::binary);
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &in, nullptr, true))
+        throw problem(path, "is not a readable OBJ model: " + errors.substr(0, errors.find('\n')));
+
+    std::size_t corners = 0;
+    bool every_corner_has_a_normal = true;
+    const int vertex_count = static_cast<int>(attrib.vertices.size() / 3);
+    const int normal_count = static_cast<int>(attrib.normals.size() / 3);
+    for (const tinyobj::shape_t& shape : shapes)
+        for (const tinyobj::index_t& corner : shape.mesh.indices) {
+            if (corner.vertex_index < 0 || corner.vertex_index >= vertex_count)
+                throw problem(path, "has a face with vertex " + std::to_string(corner.vertex_index + 1) +
+                                        ", but only " + std::to_string(vertex_count) + " vertices");
+            every_corner_has_a_normal = every_corner_has_a_normal && corner.normal_index >= 0 &&
+                                        corner.normal_index < normal_count &&
+                                        length(at(attrib.normals, corner.normal_index)) > 0.0f;
+            ++corners;
+        }
+    if (corners == 0)
+        throw problem(path, "has no faces: is it an OBJ model?");
+    if (corners / 3 > kMostObjTriangles)
+        throw problem(path, "has too many triangles (" + std::to_string(corners / 3) + "; at most " +
+                                std::to_string(kMostObjTriangles) + ")");
+
+    // One mesh vertex per position, or per position and normal when the file gives normals.
+    Mesh mesh;
+    std::unordered_map<uint64_t, uint32_t> vertex_of;
+    vertex_of.reserve(static_cast<std::size_t>(vertex_count));
+    for (const tinyobj::shape_t& shape : shapes)
+        for (std::size_t i = 0; i + 2 < shape.mesh.indices.size(); i += 3) {
+            Triangle triangle{};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const tinyobj::index_t& corner = shape.mesh.indices[i + k];
+                const uint64_t key = static_cast<uint64_t>(corner.vertex_index) << 32 |
+                                     static_cast<uint32_t>(every_corner_has_a_normal ? corner.normal_index : 0);
+                const auto [where, added] = vertex_of.try_emplace(key, static_cast<uint32_t>(mesh.positions.size()));
+                if (added) {
+                    mesh.positions.push_back(at(attrib.vertices, corner.vertex_index));
+                    if (every_corner_has_a_normal)
+                        mesh.normals.push_back(normalized(at(attrib.normals, corner.normal_index)));
+                }
+                triangle[k] = where->second;
+            }
+            mesh.triangles.push_back(triangle);
+        }
+    if (!has_area(mesh))
+        throw problem(path, "has no triangle with an area: every face is degenerate");
+    if (!every_corner_has_a_normal)
+        compute_smooth_normals(mesh);
+    return mesh;
+}
+
+} // namespace preview
