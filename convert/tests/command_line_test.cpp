@@ -44,7 +44,7 @@ TEST(CommandLine, RefusesBadInputAndWritesNothing)
         {"unknown-field", R"(shader "s" "napSheen" ( "shininess" 1 ))", {"scene.mi"}, "scene.mi:1:"},
         {"wrong-type", R"(shader "s" "napSheen" ( "diffuse_color" 0.5 ))", {"scene.mi"}, "\"diffuse_color\" is a color"},
         {"negative", R"(shader "s" "napSheen" ( "sheen_color" 0.1 -0.2 0.3 ))", {"scene.mi"}, "scene.mi:1:39: \"sheen_color\" has a negative channel"},
-        {"below-min", R"(shader "s" "napSheen" ( "retro_spread" 0.005 ))", {"scene.mi"}, "\"retro_spread\" is 0.005, below napSheen's minimum 0.01"},
+        {"below-min", R"(shader "s" "napSheen" ( "retro_spread" -0.001 ))", {"scene.mi"}, "\"retro_spread\" is -0.001, below napSheen's minimum 0"},
         {"above-max", R"(shader "s" "napSheen" ( "light_mode" 3 ))", {"scene.mi"}, "\"light_mode\" is 3, above napSheen's maximum 2"},
         {"same-stem", R"(shader "a b" "napSheen" () shader "a_b" "napSheen" ())", {"scene.mi"}, "instances \"a b\" and \"a_b\" would write the same files (a_b.*)"},
         {"samples", kGood, {"scene.mi", "--samples", "10"}, "--samples: 10 is outside 1000 to 1000000"},
