@@ -12,6 +12,7 @@ import {
 } from "./look.js";
 import { Pins } from "./pins.js";
 import { watchZoom } from "./zoom.js";
+import { watchProbe } from "./probe.js";
 
 const page = {
   schema: null,
@@ -570,7 +571,8 @@ async function start() {
   window.addEventListener("hashchange", () => {
     if (location.hash.slice(1) !== currentText()) onAddressChanged({ state: history.state });
   });
-  watchZoom($("zoom"), $("stage"), $("probe"));
+  watchZoom($("zoom"), $("stage"));
+  watchProbe($("stage"), $("probe"), (look) => `/api/render?${query(look, "quality=full&format=exr")}`, captionOf);
   renderLook();
   fetchWarnings(currentText());
 }

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import os from "node:os";
+import { execFileSync } from "node:child_process";
 import {
   launchBrowser, startServer, flagsOf, decodePng, samePixels, commandLinePng, commandLineText,
 } from "./harness.mjs";
@@ -484,4 +485,29 @@ test("the images use the room at 800 to 2560 pixels wide, and zoom to whole imag
   await page.locator("#zoom").selectOption("fit");
   assert.equal((await measure()).current.width, shown);
   await page.setViewportSize({ width: 1280, height: 900 });
+});
+
+test("the pixel probe shows the linear values of the EXR the command line writes for the look", async () => {
+  const look = await currentLook();
+  await fullImageOf(look);
+  const folder = mkdtempSync(path.join(work, "probe-"));
+  const exr = path.join(folder, "look.exr");
+  execFileSync(process.env.NAPSHEEN_PREVIEW, [...flagsOf(look), "--quiet", "-o", exr]);
+  // Pixels of the 96-pixel image, pointed at their centres: the cloth, the floor, corners.
+  for (const [px, py] of [[48, 48], [19, 81], [0, 0], [95, 57]]) {
+    const box = await page.locator("#current").boundingBox();
+    const scale = box.width / 96;
+    await page.mouse.move(box.x + (px + 0.5) * scale, box.y + (py + 0.5) * scale);
+    await page.waitForFunction((wanted) => document.getElementById("probe").dataset.pixel === wanted, `${px},${py}`);
+    const { pixel, rgb, shownLook } = await page.locator("#probe").evaluate((p) =>
+      ({ pixel: p.dataset.pixel, rgb: p.dataset.rgb.split(",").map(Number), shownLook: p.dataset.look }));
+    assert.equal(shownLook, look);
+    const [x, y] = [px, py];
+    const expected = execFileSync(process.env.NAPSHEEN_EXR_PIXELS, [exr, pixel], { encoding: "utf8" })
+      .trim().split(" ").map((v) => Math.fround(Number(v)));
+    assert.deepEqual(rgb, expected, `pixel ${pixel}`);
+    assert.match(await page.locator("#probe").textContent(), new RegExp(`^x ${x}, y ${y} of velvet with .*: linear R `));
+  }
+  await page.mouse.move(0, 0);
+  rmSync(folder, { recursive: true, force: true });
 });
