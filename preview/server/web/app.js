@@ -28,6 +28,7 @@ const page = {
   step: 0,               // this look's place in the tab's history
   lastStep: 0,           // the newest step Redo can reach
   dragging: null,        // the key of a slider being dragged: its edits are one step
+  fieldProblems: new Map(), // key -> why the page did not send the field's value
   pins: null,
 };
 
@@ -274,24 +275,34 @@ function buildForm() {
   }
 }
 
+// The controls show the look's values, and so no value the page refused.
 function showValues() {
+  page.fieldProblems.clear();
+  clearErrors();
   for (const [key, entry] of page.controls) entry.set(valueOf(key));
 }
 
-function clearErrors() {
-  for (const entry of page.controls.values()) {
-    entry.error.textContent = "";
-    entry.element.classList.remove("invalid");
-  }
-}
-
-function markField(field, message) {
-  clearErrors();
+function mark(field, message) {
   const entry = page.controls.get(field);
   if (entry) {
     entry.error.textContent = message;
     entry.element.classList.add("invalid");
   }
+}
+
+// Clears the server's refusals; a field the page refused stays marked until
+// it is mended.
+function clearErrors() {
+  for (const entry of page.controls.values()) {
+    entry.error.textContent = "";
+    entry.element.classList.remove("invalid");
+  }
+  for (const [field, message] of page.fieldProblems) mark(field, message);
+}
+
+function markField(field, message) {
+  clearErrors();
+  mark(field, message);
 }
 
 // A look the page or the server refuses: the field says why, and the image,
@@ -310,9 +321,12 @@ function onEdit(key, value, dragging = false) {
   const entry = page.controls.get(key);
   const problem = fieldProblem(entry.control, accessibleLabel(page.definitions, key), value);
   if (problem) {
-    showError(key, problem);
+    page.fieldProblems.set(key, problem);
+    markField(key, problem);
+    setStatus(`Not sent: ${problem}.`, true);
     return;
   }
+  page.fieldProblems.delete(key);
   if (key === "preset") {
     choosePreset(value);
     return;
@@ -547,10 +561,14 @@ async function start() {
     open: (look) => { commit(parseLook(look)); showValues(); },
   });
 
-  // A reload keeps the tab's steps; a new tab starts at its first.
-  if (history.state && Number.isInteger(history.state.step)) page.step = history.state.step;
-  else history.replaceState({ step: 0 }, "");
-  page.lastStep = Math.max(page.step, Number(sessionStorage.getItem("napsheen-last-step")) || 0);
+  // A reload keeps the tab's steps; a page opened afresh starts at its first.
+  if (history.state && Number.isInteger(history.state.step)) {
+    page.step = history.state.step;
+    page.lastStep = Math.max(page.step, Number(sessionStorage.getItem("napsheen-last-step")) || 0);
+  } else {
+    history.replaceState({ step: 0 }, "");
+    sessionStorage.setItem("napsheen-last-step", "0");
+  }
   page.look = parseLook(location.hash.slice(1));
   showValues();
   updateSteps();

@@ -219,9 +219,21 @@ test("undo, redo, Back and Forward walk through the looks; a drag is one step", 
 
   // A new edit after going back ends the steps that came after.
   await typeInto("retro-spread", "0.437");
-  await lookIs(`preset=velvet&retro-weight=0.83&retro-spread=0.437&${start}`);
+  const last = `preset=velvet&retro-weight=0.83&retro-spread=0.437&${start}`;
+  await lookIs(last);
   assert.equal(await page.locator("#redo").isEnabled(), false);
-  await fullImageOf(await currentLook());
+  await fullImageOf(last);
+
+  // A reload keeps the steps.
+  await page.reload();
+  await fullImageOf(last);
+  assert.equal(await page.locator("#undo").isEnabled(), true);
+  assert.equal(await page.locator("#redo").isEnabled(), false);
+  await page.locator("#undo").click();
+  await lookIs(dragged);
+  await page.locator("#redo").click();
+  await lookIs(last);
+  await fullImageOf(last);
 });
 
 test("several pins: each beside the current look, compared with a split, opened again or unpinned", async () => {
@@ -373,6 +385,28 @@ test("an emptied field is refused in the page, naming it, and nothing is sent", 
   }
   page.off("request", listen);
   assert.ok(sent.every((url) => !/=(&|$)/.test(new URL(url).search)), `an empty value was sent: ${sent}`);
+  await fullImageOf(look);
+
+  // A render that ends after a field was emptied leaves its message in place.
+  const held = [];
+  const hold = (route) => { held.push(route); };
+  await page.route(/\/api\/render\?.*quality=full/, hold);
+  await typeInto("retro-spread", "0.57");
+  const rendering = await currentLook();
+  await page.waitForFunction((wanted) => {
+    const img = document.getElementById("current");
+    return img.dataset.look === wanted && img.dataset.quality === "quick";
+  }, rendering);
+  await page.locator("#control-spp").fill("");
+  await page.locator("#control-spp").press("Enter");
+  await page.unroute(/\/api\/render\?.*quality=full/, hold);
+  for (const route of held) await route.continue().catch(() => {}); // those the page gave up are done
+  await fullImageOf(rendering);
+  assert.equal(await page.locator("#error-spp").textContent(), "Camera samples per pixel: the field is empty; give a number");
+  await page.locator("#control-spp").fill("4");
+  await page.locator("#control-spp").press("Enter");
+  assert.equal(await page.locator("#error-spp").textContent(), "");
+  await typeInto("retro-spread", "0.55");
   await fullImageOf(look);
 });
 
