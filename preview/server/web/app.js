@@ -209,19 +209,21 @@ const builders = {
     const fields = ["red", "green", "blue"].map((channel) =>
       element("input", { type: "number", step: "any", min: control.min, "aria-label": `${name} ${channel}` }));
     let alpha = null;
-    const fromFields = () => {
+    const fromFields = (dragging = false) => {
       const text = fields.map((f) => f.value).concat(alpha === null ? [] : [alpha]).join(",");
       if (fields.every((f) => f.value !== "")) picker.value = hexOf(fields.map((f) => Number(f.value)));
-      edit(text);
+      edit(text, dragging);
     };
-    for (const field of fields) field.addEventListener("change", fromFields);
+    for (const field of fields) field.addEventListener("change", () => fromFields());
+    // Picking a colour, like dragging a slider, is one step however many colours it passes.
     picker.addEventListener("input", () => {
       const hex = picker.value;
       fields.forEach((field, i) => {
         field.value = round(srgbToLinear(parseInt(hex.slice(1 + 2 * i, 3 + 2 * i), 16) / 255), 4);
       });
-      fromFields();
+      fromFields(true);
     });
+    picker.addEventListener("change", () => { page.dragging = null; });
     const row = element("div", { class: "row channels" }, [picker, ...fields]);
     return [row, (value) => {
       const channels = channelsOf(value);

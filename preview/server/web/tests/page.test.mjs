@@ -236,6 +236,24 @@ test("undo, redo, Back and Forward walk through the looks; a drag is one step", 
   await fullImageOf(last);
 });
 
+test("picking a colour is one step, however many colours it passes", async () => {
+  const before = await currentLook();
+  await page.locator("#control-sheen-color").evaluate((picker) => {
+    for (const hex of ["#204080", "#305090", "#4060a0"]) {
+      picker.value = hex;
+      picker.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+    picker.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await page.waitForFunction((was) => location.hash.slice(1) !== was, before);
+  // The last colour picked, as linear channels: only its blue is above 0.3 (#a0 is 0.35 linear).
+  const [r, g, b] = (await currentLook()).match(/sheen-color=([^&]+)/)[1].split(",").map(Number);
+  assert.ok(r < g && g < b && b > 0.3, `sheen-color ${r},${g},${b}`);
+  await page.locator("#undo").click();
+  await lookIs(before);
+  await fullImageOf(before);
+});
+
 test("several pins: each beside the current look, compared with a split, opened again or unpinned", async () => {
   const firstPin = await currentLook();
   await page.locator("#pin").click();
