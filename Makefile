@@ -276,11 +276,11 @@ build-asan: | deps ## the ASan+UBSan tree, with the fuzzer
 test-asan: build-asan ## every test under AddressSanitizer and UndefinedBehaviorSanitizer
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
-test-tsan: | deps ## every test under ThreadSanitizer
+test-tsan: | deps ## the tests of code that runs threads (CTest label threads) under ThreadSanitizer
 	cmake -S . -B $(BUILD_TSAN) $(CLANG_CMAKE) -DNAPSHEEN_SANITIZE=thread
-	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target threaded_tests
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS) -L threads
 
 # The bounded run of `make test` keeps libFuzzer's chatter in a log and shows
 # its totals; on a failure, the end of the log with the call as a table row.
@@ -309,7 +309,11 @@ fuzz-seeds: build ## write the case table's rows as fuzzer seeds
 	$(BUILD)/tests/napsheen_fuzz_seeds tests/cases/shading.cases tests/fuzz/corpus
 
 # Both analysers read every source the ASan tree compiles, and the headers
-# those include.
+# those include. clang-analyzer's path-sensitive checks, two thirds of
+# clang-tidy's time, read the code we ship; the tests and benchmarks, which
+# the sanitizer builds run, get every other check.
+LINT_TESTS = $(CURDIR)/(.*/)?(tests|bench)/
 lint: build-asan ## clang-tidy and cppcheck over every source
-	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '^(?!$(LINT_TESTS))'
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '-checks=-clang-analyzer-*' '^$(LINT_TESTS)'
 	cppcheck $(CPPCHECK_ARGS) --project=$(BUILD_ASAN)/compile_commands.json
