@@ -11,7 +11,9 @@ const page = {
   look: new Map(),       // the keys the look sets; the rest keep their defaults
   client: Math.random().toString(36).slice(2, 12),
   generation: 0,
-  aborter: null,
+  aborter: null,         // the full image's request, dropped by an edit
+  streaming: false,      // a request is out; the next goes when it answers
+  dimTimer: null,
   shown: null,           // { url, look, quality }
   pinned: null,          // { url, look }
   miUrl: null,
@@ -218,7 +220,7 @@ function showError(field, message) {
     entry.element.classList.add("invalid");
   }
   setStatus(`Not rendered: ${message}. The image is still the last good look.`, true);
-  $("current-figure").classList.remove("outdated");
+  undim();
   $("current-caption").textContent = "last good look";
   if (page.shown && page.shown.quality === "full") {
     $("export-png").setAttribute("aria-disabled", "false");
@@ -272,13 +274,13 @@ async function errorOf(response) {
 function show(url, look, quality) {
   const previous = page.shown;
   page.shown = { url, look, quality };
+  undim();
   for (const id of ["current", "split-current"]) {
     const img = $(id);
     img.src = url;
     img.dataset.look = look;
     img.dataset.quality = quality;
   }
-  $("current-figure").classList.remove("outdated");
   $("current-caption").textContent = quality === "full" ? "current look" : "current look (quick image; full quality follows)";
   if (previous && previous.url !== url && (!page.pinned || page.pinned.url !== previous.url)) {
     URL.revokeObjectURL(previous.url);
@@ -293,40 +295,91 @@ function show(url, look, quality) {
   $("pin").disabled = quality !== "full";
 }
 
-async function renderLook() {
-  const generation = ++page.generation;
-  if (page.aborter) page.aborter.abort();
-  const aborter = new AbortController();
-  page.aborter = aborter;
-  const look = lookText();
-  $("current-figure").classList.add("outdated");
-  $("current-caption").textContent = "previous look: rendering the new one…";
+// Images stream while the look changes: one request at a time, and when it
+// answers the next is for the newest edit, whichever edits came meanwhile.
+// So a dragged slider gets a quick image after every answer (the server
+// re-shades a material edit without casting a ray), no edit waits behind
+// more than the one in flight, and the server never has two of this page's
+// renders to choose between. Once the edits stop, the full image follows;
+// an edit made while it renders drops it for the new look's quick image.
+function renderLook() {
+  page.generation += 1;
   $("export-png").setAttribute("aria-disabled", "true");
   $("pin").disabled = true;
+  if (page.aborter) page.aborter.abort(); // a full image of an older look
+  // The shown image is dimmed only when no new one has come within an update.
+  if (!page.dimTimer) {
+    page.dimTimer = setTimeout(() => {
+      $("current-figure").classList.add("outdated");
+      $("current-caption").textContent = "previous look: rendering the new one…";
+    }, kDimAfterMs);
+  }
+  if (!page.streaming) stream();
+}
+
+const kDimAfterMs = 250;
+
+function undim() {
+  clearTimeout(page.dimTimer);
+  page.dimTimer = null;
+  $("current-figure").classList.remove("outdated");
+}
+
+async function fetchImage(look, quality, generation, signal) {
+  return fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
+    { signal, cache: "no-store" });
+}
+
+// Renders the newest look at `quality`; the image is shown even when a newer
+// edit has come since (it is nearer than the one shown). What happened:
+// "shown", "newer" (an edit came: go again), or "stop".
+async function renderOnce(quality) {
+  const generation = page.generation;
+  const look = lookText();
+  const aborter = quality === "full" ? new AbortController() : null;
+  page.aborter = aborter;
+  setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
+  let response;
   try {
-    for (const quality of ["quick", "full"]) {
-      setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
-      const response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
-        { signal: aborter.signal, cache: "no-store" });
-      if (generation !== page.generation || response.status === 409) return;
-      if (!response.ok) {
-        const { field, message } = await errorOf(response);
-        if (generation === page.generation) showError(field, message);
-        return;
-      }
+    response = await fetchImage(look, quality, generation, aborter && aborter.signal);
+    if (response.ok) {
       const blob = await response.blob();
-      if (generation !== page.generation) return;
       clearErrors();
       show(URL.createObjectURL(blob), look, quality);
     }
   } catch (e) {
-    // An edit that came since aborts this one's requests; only the newest speaks.
-    if (generation === page.generation) setStatus("The server cannot be reached.", true);
-    return;
+    if (generation !== page.generation) return "newer"; // aborted by the edit
+    setStatus("The server cannot be reached.", true);
+    return "stop";
+  } finally {
+    if (page.aborter === aborter) page.aborter = null;
   }
+  if (generation !== page.generation) return "newer";
+  if (response.ok) return "shown";
+  if (response.status !== 409) {
+    const { field, message } = await errorOf(response);
+    if (generation === page.generation) showError(field, message);
+  }
+  return generation === page.generation ? "stop" : "newer";
+}
+
+async function stream() {
+  page.streaming = true;
+  let outcome;
+  try {
+    do {
+      outcome = await renderOnce("quick");
+      if (outcome === "shown") outcome = await renderOnce("full");
+    } while (outcome === "newer");
+  } finally {
+    page.streaming = false;
+  }
+  if (outcome !== "shown") return;
+  const look = lookText();
   setStatus("Full quality.");
   $("export-exr").href = `/api/render?${query(look, "quality=full&format=exr")}`;
   $("export-exr").setAttribute("aria-disabled", "false");
+  const generation = page.generation;
   updateMaterialPanels(look).catch(() => {
     if (generation === page.generation) setStatus("The albedo plot or the shader instance could not be fetched.", true);
   });
