@@ -31,8 +31,9 @@ void write_image(const std::string& path, const Image& image, const ImageText& t
 // naming the cause on failure. The EXR's R, G, B are the picture and A is 1;
 // an image with a cloth layer adds it as cloth.R, cloth.G, cloth.B
 // (premultiplied) and cloth.A (its coverage).
-// PNG: fastest trades size for time, for images that only pass by (a dragged
-// slider's); smallest is every file's.
+// PNG: fastest trades size for time (Huffman codes alone: a third larger,
+// twice as fast), for images that only pass by (a dragged slider's);
+// smallest is every file's.
 enum class PngCompression { smallest, fastest };
 void write_png(int descriptor, const Image& image, const ImageText& text,
                PngCompression compression = PngCompression::smallest);

@@ -86,6 +86,7 @@ bool encode(Sink& sink, int width, int height, png_bytep* rows, std::vector<png_
     png_set_write_fn(png, &sink, write_bytes, flush_nothing);
     if (compression == PngCompression::fastest) {
         png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, 2 /* Z_HUFFMAN_ONLY */);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,

@@ -17,9 +17,9 @@
 //
 // Size: 68 bytes per cloth sample, 2 per cloth sample and light, 32 per
 // light sample delivered, 12 per sample off the cloth in a pixel with cloth,
-// 20 per pixel. The default stage at 400x400 and 8 samples per pixel holds
-// about 0.36 million cloth samples and 1.3 million delivered light samples:
-// about 72 MB (bytes() counts it).
+// 8 per pixel and 12 more for a pixel without cloth. The default stage at 400x400 and 8 samples per pixel holds
+// 0.37 million cloth samples and 1.37 million delivered light samples: 75 MB
+// (bytes() counts it; make bench-reshade prints it).
 #ifndef NAPSHEEN_PREVIEW_RECORDED_STAGE_H
 #define NAPSHEEN_PREVIEW_RECORDED_STAGE_H
 

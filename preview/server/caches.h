@@ -39,7 +39,7 @@ private:
 // material alone is re-shaded without casting a ray: one per image size and
 // samples per pixel (the page's quick and full images), at most
 // kMostRecordings, kMostBytes in all. The default stage at 400x400 takes
-// about 9 MB at 1 sample per pixel and 72 MB at 8 (bench/ measures it).
+// 12 MB at 1 sample per pixel and 75 MB at 8 (make bench-reshade).
 // Another scene (any other stage setting: the camera, the lights, their
 // colours, the size) drops them all: its answers are not the old ones.
 class RecordingCache {
