@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "image/encoded_image.h"
 #include "material/presets.h"
 #include "paired_ratio.h"
 #include "render/camera_samples.h"
@@ -70,7 +71,7 @@ double median(std::vector<double> values)
 
 struct Measured {
     PairedRatio to_bare, to_render, to_record;
-    double render_ms, record_ms, reshade_ms, bare_ms;
+    double render_ms = 0, record_ms = 0, reshade_ms = 0, bare_ms = 0;
 };
 
 Measured measure(const std::shared_ptr<const Scene>& scene, const RecordedStage& stage,
@@ -105,6 +106,14 @@ Measured measure(const std::shared_ptr<const Scene>& scene, const RecordedStage&
             1e3 * median(reshade_s), 1e3 * median(bare_s)};
 }
 
+// The whole number the text is, or -1.
+long whole_number(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' ? value : -1;
+}
+
 PairedRatio inverse(const PairedRatio& r) { return {1.0 / r.median, 1.0 / r.upper_quartile, 1.0 / r.lower_quartile}; }
 
 std::string quartiles(const PairedRatio& r)
@@ -118,12 +127,14 @@ std::string quartiles(const PairedRatio& r)
 
 int main(int argc, char** argv)
 {
-    const int size = argc > 1 ? std::atoi(argv[1]) : 400;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (size < 1 || size > 4096 || rounds < 1) {
-        std::fprintf(stderr, "usage: napsheen_reshade_bench [SIZE 1-4096] [ROUNDS]\n");
+    const long size_given = argc > 1 ? whole_number(argv[1]) : 400;
+    const long rounds_given = argc > 2 ? whole_number(argv[2]) : 5;
+    if (size_given < 1 || size_given > 4096 || rounds_given < 1 || rounds_given > 1000) {
+        std::fprintf(stderr, "usage: napsheen_reshade_bench [SIZE 1-4096] [ROUNDS 1-1000]\n");
         return 2;
     }
+    const int size = static_cast<int>(size_given);
+    const int rounds = static_cast<int>(rounds_given);
     SceneSettings settings;
     settings.width = settings.height = size;
     const auto scene = std::make_shared<const Scene>(build_scene(settings));
@@ -140,15 +151,16 @@ int main(int argc, char** argv)
         RecordedStage stage(scene, size, size, spp);
         stage.record(cores, nullptr, std::size_t{1} << 34);
         const Measured m = measure(scene, stage, material, shader, rounds);
-        double all_cores_ms = 0;
-        {
-            std::vector<double> runs;
-            for (int run = 0; run < rounds; ++run)
-                runs.push_back(seconds_of([&] {
-                    RenderCounts counts;
-                    reshade(stage, material, shader, cores, counts);
-                }));
-            all_cores_ms = 1e3 * median(runs);
+        // What else an image of the page costs: its PNG, as the server encodes a quick one.
+        std::vector<double> all_cores, encoding;
+        for (int run = 0; run < rounds; ++run) {
+            Image image;
+            all_cores.push_back(seconds_of([&] {
+                RenderCounts counts;
+                image = reshade(stage, material, shader, cores, counts);
+            }));
+            encoding.push_back(
+                seconds_of([&] { encoded_image(image, ImageFormat::png, {}, PngCompression::fastest); }));
         }
         std::printf("  %d sample%s per pixel: %.2f M shading calls, %.2f M light samples; the recording holds %.1f MB\n",
                     spp, spp == 1 ? "" : "s", 1e-6 * static_cast<double>(stage.cloth_samples()),
@@ -159,7 +171,8 @@ int main(int argc, char** argv)
         std::printf("    recording the stage / re-shade:       %s\n", quartiles(inverse(m.to_record)).c_str());
         std::printf("    1 thread, medians: render %.0f ms, record %.0f ms, re-shade %.0f ms, bare calls %.0f ms\n",
                     m.render_ms, m.record_ms, m.reshade_ms, m.bare_ms);
-        std::printf("    re-shade on %d threads: %.0f ms (median of %d)\n", cores, all_cores_ms, rounds);
+        std::printf("    re-shade on %d threads: %.0f ms; its fast PNG: %.0f ms (medians of %d)\n", cores,
+                    1e3 * median(all_cores), 1e3 * median(encoding), rounds);
     }
     std::printf("  A new stage's first image is its recording and a re-shade; a material edit's, a re-shade.\n");
     return 0;

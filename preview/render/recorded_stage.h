@@ -54,8 +54,8 @@ struct TileRecording {
 
 // The answers of the camera sample being re-shaded, for the host functions.
 struct ReplayedAnswers {
-    const uint16_t* delivered;              // per light of the scene
-    const LightSampleAnswer* light_samples; // the first light's first
+    const uint16_t* delivered = nullptr;              // per light of the scene
+    const LightSampleAnswer* light_samples = nullptr; // the first light's first
     Rgb irradiance;
 };
 

@@ -16,10 +16,10 @@ namespace preview {
 
 // One sample of a light as mi_sample_light delivers it.
 struct LightSampleAnswer {
-    Rgb color;        // arriving light, before the surface's cosine (the host hands it over with alpha 1)
-    miVector dir;     // unit direction towards the light
-    miScalar cosine;  // to the shading normal
-    int32_t count;    // the host's sample count after it: the sample's index plus 1
+    Rgb color;            // arriving light, before the surface's cosine (the host hands it over with alpha 1)
+    miVector dir{};       // unit direction towards the light
+    miScalar cosine = 0;  // to the shading normal
+    int32_t count = 0;    // the host's sample count after it: the sample's index plus 1
 };
 static_assert(sizeof(LightSampleAnswer) == 32, "a recorded light sample is 32 bytes");
 

@@ -21,20 +21,32 @@ std::shared_ptr<const Scene> SceneCache::get(const std::string& key, const Scene
     return scene_;
 }
 
-RecordingCache::Entry& RecordingCache::entry(const RenderSettings& s)
+bool RecordingCache::may_fit(const RenderSettings& settings) const
+{
+    for (const Entry& e : entries_)
+        if (e.stage && e.stage->complete() && e.width == settings.width && e.height == settings.height &&
+            static_cast<double>(e.stage->bytes()) * settings.samples_per_pixel / e.samples_per_pixel >
+                static_cast<double>(most_bytes_))
+            return false;
+    return true;
+}
+
+RecordingCache::Entry& RecordingCache::entry(const RenderSettings& settings)
 {
     for (Entry& e : entries_)
-        if (e.width == s.width && e.height == s.height && e.samples_per_pixel == s.samples_per_pixel)
+        if (e.width == settings.width && e.height == settings.height &&
+            e.samples_per_pixel == settings.samples_per_pixel)
             return e;
+    const bool fits = RecordedStage::recordable(*scene_, settings.samples_per_pixel) && may_fit(settings);
     if (entries_.size() >= kMostRecordings)
         entries_.erase(std::min_element(entries_.begin(), entries_.end(),
                                         [](const Entry& a, const Entry& b) { return a.last_used < b.last_used; }));
     std::unique_ptr<RecordedStage> stage;
-    if (RecordedStage::recordable(*scene_, s.samples_per_pixel)) {
-        stage = std::make_unique<RecordedStage>(scene_, s.width, s.height, s.samples_per_pixel);
+    if (fits) {
+        stage = std::make_unique<RecordedStage>(scene_, settings.width, settings.height, settings.samples_per_pixel);
         ++counts_.recordings;
     }
-    entries_.push_back({std::move(stage), s.width, s.height, s.samples_per_pixel, 0});
+    entries_.push_back({std::move(stage), settings.width, settings.height, settings.samples_per_pixel, 0});
     return entries_.back();
 }
 

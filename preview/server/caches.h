@@ -52,7 +52,8 @@ public:
     // The image of `material` on `scene`: re-shaded from the recording of
     // this scene, size and samples, made first when there is none (the tiles
     // of a stopped request's recording stay for the next); rendered in full
-    // when the recording would pass the cache's bound. When `stop` ends it early
+    // when the recording would pass the cache's bound, or would by the size
+    // of one of the same image at other samples per pixel. When `stop` ends it early
     // the image is unfinished: the caller drops it.
     Image image(const std::shared_ptr<const Scene>& scene, const MaterialInstance& material,
                 const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
@@ -73,6 +74,10 @@ private:
         uint64_t last_used;
     };
     Entry& entry(const RenderSettings& settings);
+    // A recording grows with the samples per pixel: a whole one of the same
+    // image at other samples tells, before any time goes into recording,
+    // whether this one would pass the bound.
+    bool may_fit(const RenderSettings& settings) const;
 
     std::size_t most_bytes_;
     std::shared_ptr<const Scene> scene_;

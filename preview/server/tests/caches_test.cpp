@@ -115,6 +115,27 @@ TEST(Caches, RenderInFullWhatTheRecordingsCannotHold)
     EXPECT_EQ(served.recordings.counts().reshaded, 0u);
 }
 
+// The quick image's recording fits; the full image's, at 12 times its
+// samples, would not by its measure, so it is not even started.
+TEST(Caches, RecordNoImageThatTheQuickOnesRecordingShowsTooLarge)
+{
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    const Options quick = preview::options_for_look({{"size", "40"}, {"spp", "1"}});
+    const Options full = preview::options_for_look({{"size", "40"}, {"spp", "12"}});
+    Served probe;
+    image_of(shader, quick, &probe);
+    const std::size_t quick_bytes = probe.recordings.bytes();
+    ASSERT_GT(quick_bytes, 0u);
+
+    Served served{{}, preview::RecordingCache(4 * quick_bytes)};
+    EXPECT_TRUE(same_bits(image_of(shader, quick, &served), image_of(shader, quick, nullptr)));
+    EXPECT_TRUE(same_bits(image_of(shader, full, &served), image_of(shader, full, nullptr)));
+    EXPECT_EQ(served.recordings.counts().recordings, 1u);
+    EXPECT_EQ(served.recordings.counts().reshaded, 1u);
+    EXPECT_EQ(served.recordings.counts().rendered, 1u);
+    EXPECT_EQ(served.recordings.bytes(), quick_bytes);
+}
+
 TEST(Caches, MeasureAMaterialsAlbedoOnce)
 {
     const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
