@@ -46,6 +46,7 @@ DEPS_bench         = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) browse
 DEPS_bench-binding = $(DEPS_bench)
 DEPS_bench-preview = $(DEPS_build)
 DEPS_bench-render  = $(DEPS_build)
+DEPS_bench-reshade = $(DEPS_build)
 DEPS_bench-web     = $(DEPS_build) browser
 DEPS_web-screenshot = $(DEPS_build) browser
 DEPS_test          = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser convert
@@ -71,7 +72,7 @@ HELP_everyday   = build check preview test preview-references docs-images docs-p
 HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
 HELP_release    = dist dist-native dist-win32 dist-win64 dist-ppc32 package test-package
 HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
-HELP_benchmarks = bench bench-binding bench-preview bench-render bench-web
+HELP_benchmarks = bench bench-binding bench-preview bench-render bench-reshade bench-web
 
 help: ## the targets by group, a line each
 	@awk -v groups='$(foreach g,$(HELP_GROUPS),$(g):$(HELP_$(g));)' ' \
@@ -162,6 +163,7 @@ bench: build ## the benchmarks: shading, binding cost, the preview and whole ren
 	$(MAKE) --no-print-directory bench-binding
 	$(MAKE) --no-print-directory bench-preview
 	$(MAKE) --no-print-directory bench-render
+	$(MAKE) --no-print-directory bench-reshade
 	$(MAKE) --no-print-directory bench-web
 
 # What a bound late-binding stub adds to a host call: natively, then on the
@@ -188,6 +190,12 @@ RENDER_ROUNDS ?= 7
 .PHONY: bench-render
 bench-render: build ## whole renders of the default preview: napSheen against Lambert, the peers and ambient only
 	bench/render_bench.sh $(BUILD)/preview/napsheen-preview $(BUILD)/shader/napSheen.so $(BUILD)/bench $(RENDER_ROUNDS)
+
+# The page server's re-shading of a material edit at 400x400: against its
+# bare shading calls, a full render and recording the stage, and its size.
+.PHONY: bench-reshade
+bench-reshade: build ## re-shading a material edit against its bare shading calls, a full render and a recording
+	$(BUILD)/bench/napsheen_reshade_bench 400 5
 
 # Several clients editing on the page's server at once, for a bounded time.
 .PHONY: bench-web

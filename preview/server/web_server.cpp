@@ -38,6 +38,7 @@ struct Served {
     int threads;
     RenderJobs jobs;
     SceneCache scenes;
+    RecordingCache recordings;
     AlbedoCache albedo;
 };
 
@@ -169,9 +170,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
             const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
             const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
                                           served.threads};
-            Progress progress(tile_count(settings), false);
             RenderCounts counts;
-            image = render(*scene, material, served.shader, settings, progress, counts, stop);
+            image = served.recordings.image(scene, material, served.shader, settings, stop, counts);
             stopped = stop();
         },
         response);
@@ -182,7 +182,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
     }
 
-    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick)),
+    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick),
+                                       quick ? PngCompression::fastest : PngCompression::smallest),
                          exr ? "image/x-exr" : "image/png");
     if (exr) // the page names the file after the look
         response.set_header("Content-Disposition", "attachment");
@@ -330,7 +331,7 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), AlbedoCache()};
+    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
     httplib::Server server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

@@ -1,8 +1,8 @@
 // The look-development page: controls built from the server's schema, a
 // look kept in the address bar, and images rendered by the server, a quick
-// one first and then full quality. Every request carries the edit's
-// generation; an answer of an older generation is dropped, so the image
-// shown is always of the look it is labelled with.
+// one first and then full quality, streamed while a control moves. Every
+// request carries the edit's generation, and each image is shown labelled
+// with the look it was rendered for, never after a newer look's.
 //
 // Each edit is a step of the tab's history: Back and Forward, and Undo and
 // Redo with them, walk through the looks; a slider's drag is one step.
@@ -24,6 +24,9 @@ const page = {
   aborter: null,
   shown: null,           // { url, look, quality }
   rendering: false,      // a look is being rendered that is not the one shown
+  streaming: false,      // a render request is out; the next goes when it answers
+  stale: false,          // no image has come within an update of the last edit or image
+  staleTimer: null,
   mi: null,              // { look, text, url }: the shader instance of a look
   step: 0,               // this look's place in the tab's history
   lastStep: 0,           // the newest step Redo can reach
@@ -312,6 +315,7 @@ function markField(field, message) {
 function showError(field, message) {
   markField(field, message);
   page.rendering = false;
+  imageCame();
   setStatus(`Not rendered: ${message}. The image is still the last good look.`, true);
   showCaption();
   updateExports();
@@ -412,7 +416,7 @@ async function errorOf(response) {
 function showCaption() {
   const captionText = $("current-caption");
   const current = Boolean(page.shown) && page.shown.look === currentText();
-  $("current-figure").classList.toggle("outdated", page.rendering && !current);
+  $("current-figure").classList.toggle("outdated", page.rendering && !current && page.stale);
   if (!page.shown) {
     captionText.textContent = page.rendering ? "rendering…" : "no image";
     return;
@@ -436,6 +440,7 @@ function show(url, look, quality) {
   if (previous && previous.url !== url && !page.pins.holds(previous.url)) {
     URL.revokeObjectURL(previous.url);
   }
+  imageCame();
   showCaption();
   updateExports();
 }
@@ -469,42 +474,94 @@ function updateExports() {
   $("export-of").textContent = ready ? `Exports of: ${captionOf(shown.look)}` : "No export while the image is not a full-quality one of a look.";
 }
 
-async function renderLook() {
-  const generation = ++page.generation;
-  if (page.aborter) page.aborter.abort();
-  const aborter = new AbortController();
-  page.aborter = aborter;
-  const look = currentText();
+// Images stream while the look changes: one request at a time, and when it
+// answers the next is for the newest edit, whichever edits came meanwhile.
+// So a dragged slider gets a quick image after every answer (the server
+// re-shades a material edit without casting a ray), no edit waits behind
+// more than the one in flight, and the server never has two of this page's
+// renders to choose between. Once the edits stop, the full image follows;
+// an edit made while it renders drops it for the new look's quick image.
+function renderLook() {
+  page.generation += 1;
+  if (page.aborter) page.aborter.abort(); // a full image of an older look
   page.rendering = true;
+  awaitImage();
   showCaption();
   updateExports();
+  if (!page.streaming) stream();
+}
+
+// The image shown is dimmed only when no new one has come within an update.
+const kDimAfterMs = 250;
+
+function awaitImage() {
+  if (page.staleTimer) return;
+  page.staleTimer = setTimeout(() => {
+    page.staleTimer = null;
+    page.stale = true;
+    showCaption();
+  }, kDimAfterMs);
+}
+
+function imageCame() {
+  clearTimeout(page.staleTimer);
+  page.staleTimer = null;
+  page.stale = false;
+  if (page.rendering) awaitImage();
+}
+
+// Renders the newest look at `quality`; the image is shown even when a newer
+// edit has come since (it is nearer than the one shown). What happened:
+// "shown", "newer" (an edit came: go again), or "stop".
+async function renderOnce(quality) {
+  const generation = page.generation;
+  const look = currentText();
+  const aborter = quality === "full" ? new AbortController() : null;
+  page.aborter = aborter;
+  setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
+  let response;
   try {
-    for (const quality of ["quick", "full"]) {
-      setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
-      const response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
-        { signal: aborter.signal, cache: "no-store" });
-      if (generation !== page.generation || response.status === 409) return;
-      if (!response.ok) {
-        const { field, message } = await errorOf(response);
-        if (generation === page.generation) showError(field, message);
-        return;
-      }
+    response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
+      { signal: aborter && aborter.signal, cache: "no-store" });
+    if (response.ok) {
       const blob = await response.blob();
-      if (generation !== page.generation) return;
       clearErrors();
-      if (quality === "full") page.rendering = false;
+      if (quality === "full" && generation === page.generation) page.rendering = false;
       show(URL.createObjectURL(blob), look, quality);
     }
   } catch (e) {
-    // An edit that came since aborts this one's requests; only the newest speaks.
-    if (generation === page.generation) {
-      page.rendering = false;
-      showCaption();
-      updateExports();
-      setStatus("The server cannot be reached.", true);
-    }
-    return;
+    if (generation !== page.generation) return "newer"; // aborted by the edit
+    page.rendering = false;
+    showCaption();
+    updateExports();
+    setStatus("The server cannot be reached.", true);
+    return "stop";
+  } finally {
+    if (page.aborter === aborter) page.aborter = null;
   }
+  if (generation !== page.generation) return "newer";
+  if (response.ok) return "shown";
+  if (response.status !== 409) {
+    const { field, message } = await errorOf(response);
+    if (generation === page.generation) showError(field, message);
+  }
+  return generation === page.generation ? "stop" : "newer";
+}
+
+async function stream() {
+  page.streaming = true;
+  let outcome;
+  try {
+    do {
+      outcome = await renderOnce("quick");
+      if (outcome === "shown") outcome = await renderOnce("full");
+    } while (outcome === "newer");
+  } finally {
+    page.streaming = false;
+  }
+  if (outcome !== "shown") return;
+  const look = currentText();
+  const generation = page.generation;
   setStatus("Full quality.");
   updateMaterialPanels(look).catch(() => {
     if (generation === page.generation) setStatus("The albedo plot or the shader instance could not be fetched.", true);

@@ -563,3 +563,47 @@ test("the pixel probe shows the linear values of the EXR the command line writes
   await page.mouse.move(0, 0);
   rmSync(folder, { recursive: true, force: true });
 });
+
+// The slider moves again as soon as the page has asked for an image since
+// its last move, so every move comes while a render is out, until images of
+// three of its looks have come (or 200 moves). A page that dropped the
+// render out for each move would show nothing until the drag ended. Between
+// two moves, the full image of a look may come too.
+test("a drag streams images while the slider moves, then the full image of where it stopped", async () => {
+  const drag = await page.evaluate(async () => {
+    const range = document.getElementById("control-retro-weight");
+    const current = document.getElementById("current");
+    const figure = document.getElementById("current-figure");
+    const seen = [];
+    const observer = new MutationObserver(() => {
+      seen.push({ look: current.dataset.look, dimmed: figure.classList.contains("outdated") });
+    });
+    observer.observe(current, { attributes: true, attributeFilter: ["data-look"] });
+    const pageFetch = window.fetch;
+    let asked = 0;
+    window.fetch = (resource, options) => {
+      if (String(resource).startsWith("/api/render")) asked += 1;
+      return pageFetch(resource, options);
+    };
+    const looks = () => new Set(seen.map((s) => s.look)).size;
+    let steps = 0;
+    try {
+      for (; steps < 200 && looks() < 3; steps += 1) {
+        const before = asked;
+        range.value = String(0.2 + 0.003 * steps);
+        range.dispatchEvent(new Event("input", { bubbles: true }));
+        while (asked === before) await new Promise((resolve) => setTimeout(resolve, 2));
+      }
+    } finally {
+      window.fetch = pageFetch;
+      observer.disconnect();
+      range.dispatchEvent(new Event("change", { bubbles: true })); // the release
+    }
+    return { seen, steps };
+  });
+  assert.ok(drag.steps < 200, `the images of only ${new Set(drag.seen.map((s) => s.look)).size} looks came during the drag`);
+  assert.ok(drag.seen.every((s) => !s.dimmed), `an image came dimmed: ${JSON.stringify(drag.seen)}`);
+  const look = await currentLook();
+  await fullImageOf(look);
+  assert.ok(samePixels(await shownImage(), commandLinePng(flagsOf(look))), "the full image is not the command line's");
+});
