@@ -262,6 +262,30 @@ TEST(Gallery, OneSwatchPerPresetEachAsItsOwnRender)
     }
 }
 
+// Floor that the camera sees and no light reaches (under a gap between the
+// cloth and the floor) is black in every sample. Shapes that lie on the
+// floor with no such gap, seen from the front and from behind.
+class FloorBesideTheCloth : public ::testing::TestWithParam<Staged> {};
+
+TEST_P(FloorBesideTheCloth, IsNeverPureBlack)
+{
+    const preview::Image image = render(GetParam().args + Args{"--size", "128", "--spp", "4"}, "floor");
+    ASSERT_FALSE(image.pixels.empty());
+    int black = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float* p = image.at(x, y);
+            black += p[0] == 0.0f && p[1] == 0.0f && p[2] == 0.0f ? 1 : 0;
+        }
+    EXPECT_EQ(black, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, FloorBesideTheCloth,
+                         ::testing::Values(Staged{"cloth", {}}, Staged{"cloth_from_behind", {"--camera-angle", "180"}},
+                                           Staged{"cloth_from_above", {"--camera-elevation", "60"}},
+                                           Staged{"cushion", {"--shape", "cushion"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 class StageThreads : public ::testing::TestWithParam<Staged> {};
 
 TEST_P(StageThreads, OneAndTwoThreadsGiveTheSameBits)
