@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/image_files.h"
+
 namespace preview {
 
 namespace {
@@ -35,6 +37,8 @@ bool no_area_light(const Options& o)
 
 bool nothing_labelled(const Options& o) { return o.mode == Mode::render; }
 
+bool exr_output(const Options& o) { return check_output_path(o.output) == ImageFormat::exr; }
+
 // The first rule that applies to a flag names the reason.
 const std::vector<NoEffectRule>& rules()
 {
@@ -52,6 +56,8 @@ const std::vector<NoEffectRule>& rules()
         {{"--environment", "--environment-samples"}, environment_off, "--sky 0 turns the environment off"},
         {{"--light-size", "--area-samples"}, no_area_light, "no light is an area light"},
         {{"--font"}, nothing_labelled, "labels are drawn only on contact sheets and the albedo plot"},
+        {{"--exposure", "--view"}, measuring_albedo, "the albedo plot is a chart, drawn as it is shown"},
+        {{"--exposure", "--view"}, exr_output, "an EXR keeps the rendered light as it is; they apply to a PNG"},
     };
     return all;
 }

@@ -57,10 +57,13 @@ Connections: --connect FIELD=PATTERN[:VALUE] serves the field through
 mi_phen_eval from a pattern (checker, stripes or gradient) on the cloth,
 between the field's value and VALUE (default: a fifth of the field's value).
 
-Output: .png is 8-bit sRGB after a tone map (linear up to 0.8, then a smooth
-shoulder towards 1; NaN shows magenta); .exr is linear 32-bit float: RGB the
-picture, A 1, and the cloth alone as a layer premultiplied by its coverage
-(cloth.R, cloth.G, cloth.B, cloth.A). Both hold the material's parameters and
+Output: .png is 8-bit sRGB after --exposure and the --view: filmic keeps
+values as standard shows them up to 0.5, then rolls highlights off towards 1
+(a channel reaches 255 only at about 57); standard clips each channel at 1;
+clipping shows red where standard clips and blue where it shows black; NaN
+shows magenta in every view. .exr is scene-linear 32-bit float, whatever the
+exposure and view: RGB the picture, A 1, and the cloth alone as a layer
+premultiplied by its coverage (cloth.R, cloth.G, cloth.B, cloth.A). Both hold the material's parameters and
 the command line. Only the folder out/ is made when missing. Ctrl-C leaves no
 file behind.
 

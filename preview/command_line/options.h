@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "material/material.h"
+#include "image/view_transform.h"
 #include "material/sweep.h"
 #include "stage/scene_setup.h"
 
@@ -30,6 +31,7 @@ struct Options {
     std::string library;
     std::string font;
     int samples_per_pixel = 8;
+    Display display; // how a PNG shows the render: exposure and view
     int threads = 1;
     bool quiet = false;
     std::vector<std::string> given_flags; // the flags on the command line, by their long names

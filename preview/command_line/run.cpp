@@ -102,7 +102,7 @@ void render_image(const Options& options, const LoadedShader& shader, const Imag
     const std::string nan_warning = nan_pixels_warning(image);
     if (!nan_warning.empty())
         warn(nan_warning);
-    write_image(options.output, image, text);
+    write_image(options.output, image, text, options.display);
     print_summary(options, seconds, counts);
     std::cout << options.output << '\n';
 }

@@ -152,6 +152,39 @@ Setting samples_row()
     return row;
 }
 
+// --- The display: what a PNG and the page show of the render's light. The
+// EXR keeps the light itself.
+
+Setting exposure_row()
+{
+    const Within range{-kMostExposureStops, kMostExposureStops, " stops"};
+    Setting row{"exposure", "Options",
+                "stops of exposure for the PNG and the page: +1 doubles the light shown (default 0; the EXR stays "
+                "as rendered)",
+                "STOPS", Part::display};
+    row.apply = [range](Options& o, const std::string& text, const std::string& flag) {
+        o.display.exposure = range.parse(text, flag);
+    };
+    row.current = [](const Options& o) { return number(o.display.exposure); };
+    row.page = control("View", "Exposure, stops", Widget::slider, -10, 10, 0.1);
+    return row;
+}
+
+Setting view_row()
+{
+    Setting row{"view", "Options",
+                std::string("how light is shown: ") + listed(kViewNames, ", ", " or ") +
+                    " (default filmic, which keeps highlights; standard clips at 1; clipping shows red where "
+                    "standard clips and blue where it shows black)",
+                "NAME", Part::display};
+    row.apply = [](Options& o, const std::string& text, const std::string& flag) {
+        o.display.view = named_value(kViewNames, text, flag, "a view");
+    };
+    row.current = [](const Options& o) { return std::string(name_of(kViewNames, o.display.view)); };
+    row.page = control("View", "View transform", Widget::choice, 0, 0, 0, choices(kViewNames));
+    return row;
+}
+
 // --- The stage
 
 // A number of the stage's settings, any value the flag takes.
@@ -367,6 +400,8 @@ std::vector<Setting> make_settings()
     rows.push_back(lights_row());
     rows.push_back(size_row());
     rows.push_back(samples_row());
+    rows.push_back(exposure_row());
+    rows.push_back(view_row());
     add_stage_rows(rows);
     add_light_rows(rows, "key", &SceneSettings::key, "Key light", 5);
     add_light_rows(rows, "rim", &SceneSettings::rim, "Rim light", 10);

@@ -182,7 +182,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
     }
 
-    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick)),
+    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick),
+                                       options.display),
                          exr ? "image/x-exr" : "image/png");
     if (exr)
         response.set_header("Content-Disposition", "attachment; filename=\"napSheen.exr\"");

@@ -40,6 +40,8 @@ const LookCase kLooks[] = {
       "off", "--size", "40x32"}},
     {"light_list", "light-mode=2&lights=key&sky=0.5&gather-samples=3&size=36&spp=3",
      {"--light-mode", "2", "--lights", "key", "--sky", "0.5", "--gather-samples", "3", "--size", "36", "--spp", "3"}},
+    {"exposure_and_view", "preset=satin&exposure=1.5&view=clipping&size=32&spp=2",
+     {"--preset", "satin", "--exposure", "1.5", "--view", "clipping", "--size", "32", "--spp", "2"}},
 };
 
 httplib::Result get(int port, const std::string& target)
@@ -84,9 +86,15 @@ TEST_P(ServedLooks, ImageAndInstanceAreTheCommandLines)
         const Args spp = std::string(quality) == "quick" ? Args{"--spp", "1"} : Args{};
         EXPECT_TRUE(same_bits(exr_of(served->body, folder + "/served.exr"), render(look.flags + spp, quality)));
     }
+    // The PNG shows the full image's light through the look's exposure and view, as the command line's does.
     const httplib::Result png = get(server.port(), std::string("/api/render?") + look.query);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    const std::string png_path = folder + "/served.png";
+    std::ofstream(png_path, std::ios::binary) << png->body;
+    const ProgramRun written = run_preview(look.flags + Args{"-q", "-o", folder + "/written.png"});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_EQ(preview::read_png_pixels(png_path).rgb, preview::read_png_pixels(folder + "/written.png").rgb);
     const ProgramRun printed = run_preview(look.flags + Args{"--print-mi"});
     const httplib::Result mi = get(server.port(), std::string("/api/mi?") + look.query);
     ASSERT_TRUE(mi);
