@@ -20,9 +20,9 @@ const Args kLobeImage = {"--size", "128", "--spp", "4", "--threads", "2"};
 // How much the silhouette band loses without the horizon lobe, and the
 // key-lit region without the retro lobe, as fractions of their brightness in
 // the default image; and how much brighter velvet's rim is than its middle.
-constexpr double kHorizonShare = 0.5;        // measured 0.77 (2026-12-12)
-constexpr double kRetroShare = 0.2;          // measured 0.28
-constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.9
+constexpr double kHorizonShare = 0.5;        // measured 0.67 (2026-12-13, the retuned default)
+constexpr double kRetroShare = 0.2;          // measured 0.34
+constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.75
 constexpr int kBand = 3;   // pixels from the background: the silhouette band
 constexpr int kMiddle = 12; // and from here on: the cloth's middle
 
