@@ -28,6 +28,7 @@ bool key_off(const Options& o) { return o.scene.key.type == LightType::off; }
 bool rim_off(const Options& o) { return o.scene.rim.type == LightType::off; }
 bool fill_off(const Options& o) { return o.scene.fill.type == LightType::off; }
 bool environment_off(const Options& o) { return o.scene.sky == 0.0f; }
+bool no_model(const Options& o) { return o.scene.stage.mesh.empty(); }
 
 bool no_area_light(const Options& o)
 {
@@ -46,14 +47,18 @@ const std::vector<NoEffectRule>& rules()
         {{"--size", "--spp", "--threads", "--key", "--key-angle", "--key-elevation", "--key-intensity", "--key-color",
           "--rim", "--rim-angle", "--rim-elevation", "--rim-intensity", "--rim-color", "--fill", "--fill-angle",
           "--fill-elevation", "--fill-intensity", "--fill-color", "--link", "--light-size", "--area-samples",
-          "--gather-samples", "--sky", "--shape", "--mesh", "--backdrop", "--environment", "--environment-samples",
+          "--gather-samples", "--sky", "--shape", "--mesh", "--mesh-up", "--mesh-scale", "--backdrop", "--environment",
+          "--environment-samples", "--environment-rotation", "--background",
           "--camera-angle", "--camera-elevation", "--fov", "--distance"},
          measuring_albedo, "--albedo measures the material under a white environment, without the scene"},
         {{"--link"}, light_mode_without_links, "the cloth's links choose lights only with --light-mode 1"},
         {{"--key-angle", "--key-elevation", "--key-intensity", "--key-color"}, key_off, "the key light is off"},
         {{"--rim-angle", "--rim-elevation", "--rim-intensity", "--rim-color"}, rim_off, "the rim light is off"},
         {{"--fill-angle", "--fill-elevation", "--fill-intensity", "--fill-color"}, fill_off, "the fill light is off"},
-        {{"--environment", "--environment-samples"}, environment_off, "--sky 0 turns the environment off"},
+        {{"--environment", "--environment-samples", "--environment-rotation", "--background"},
+         environment_off,
+         "--sky 0 turns the environment off"},
+        {{"--mesh-up", "--mesh-scale"}, no_model, "they apply to a model given with --mesh"},
         {{"--light-size", "--area-samples"}, no_area_light, "no light is an area light"},
         {{"--font"}, nothing_labelled, "labels are drawn only on contact sheets and the albedo plot"},
         {{"--exposure", "--view"}, measuring_albedo, "the albedo plot is a chart, drawn as it is shown"},

@@ -23,6 +23,9 @@ enum class Mode { render, sweep, albedo, gallery, serve };
 struct ServeSettings {
     std::string address = "127.0.0.1";
     int port = 8080; // 0: any free port
+    // A model and an environment image the page offers (and starts with),
+    // checked as the server starts; empty: none.
+    std::string mesh, environment;
 };
 
 struct Options {
@@ -38,6 +41,7 @@ struct Options {
     SceneSettings scene;       // its width and height are the image's, or each swatch's
     MaterialSettings material;
     std::string preset;        // the preset the material started from, when one was named
+    std::vector<std::string> input_warnings; // about what was read (a scene file's instance), printed as a run starts
     std::vector<Sweep> sweeps; // one or two in sweep mode
 
     // Scene files: --print-mi prints the material as a shader instance of

@@ -81,6 +81,11 @@ void apply_settings(Options& options, const std::function<const std::string*(con
 // The lights of the preview's scene, as --lights and --link name them.
 inline constexpr const char* kSceneLightNames = "key,rim,fill,environment";
 
+// What the page's choice of a file setting (--mesh, --environment) takes: the
+// stage's own (the shape, the studio), or the file given to --serve.
+inline constexpr const char* kNoFile = "none";
+inline constexpr const char* kGivenFile = "given";
+
 // The most pixels a side of an image the page asks for.
 inline constexpr int kMostServedSide = 1024;
 
