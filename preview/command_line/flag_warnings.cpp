@@ -1,8 +1,9 @@
 #include "command_line/flag_warnings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
-#include "image/image_files.h"
 
 namespace preview {
 
@@ -38,7 +39,14 @@ bool no_area_light(const Options& o)
 
 bool nothing_labelled(const Options& o) { return o.mode == Mode::render; }
 
-bool exr_output(const Options& o) { return check_output_path(o.output) == ImageFormat::exr; }
+// The page's looks have no output: what they show is a PNG.
+bool exr_output(const Options& o)
+{
+    std::string extension = std::filesystem::path(o.output).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".exr";
+}
 
 // The first rule that applies to a flag names the reason.
 const std::vector<NoEffectRule>& rules()

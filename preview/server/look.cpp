@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "command_line/flag_warnings.h"
+#include "command_line/likely_mistakes.h"
 #include "command_line/settings.h"
 #include "material/declared_limits.h"
 #include "material/presets.h"
@@ -95,6 +97,17 @@ Options print_options_for_look(const Look& look, const ServedFiles& files)
     options.print_mi = true;
     options.instance = options.preset.empty() ? presets().front().name : options.preset;
     return options;
+}
+
+std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files)
+{
+    Options options = options_for_look(look, files);
+    for (const auto& entry : look)
+        options.given_flags.push_back("--" + entry.first);
+    std::vector<std::string> lines = flags_without_effect(options);
+    for (std::string& line : likely_mistakes(options))
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::string scene_key(const Options& options)

@@ -186,8 +186,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, with_paths(look, served.files), quick),
                                        options.display),
                          exr ? "image/x-exr" : "image/png");
-    if (exr)
-        response.set_header("Content-Disposition", "attachment; filename=\"napSheen.exr\"");
+    if (exr) // the page names the file after the look
+        response.set_header("Content-Disposition", "attachment");
     response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
     response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
     no_store(response);
@@ -269,6 +269,12 @@ void add_routes(httplib::Server& server, Served& served)
                }));
     server.Get("/api/mi", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    mi_route(served, request, response);
+               }));
+    server.Get("/api/warnings", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   response.set_content(
+                       nlohmann::json{{"warnings", look_warnings(look_of(request), served.files)}}.dump(),
+                                        "application/json");
+                   no_store(response);
                }));
     server.Get("/api/status", guarded([&served](const httplib::Request&, httplib::Response& response) {
                    const RenderJobs::Counts counts = served.jobs.counts();

@@ -190,6 +190,8 @@ TEST(Server, BadRequestsNameTheField)
         {"client_with_a_slash", "/api/render?client=a/b", 400, "client"},
         {"albedo_of_a_bad_look", "/api/albedo?retro-weight=-1", 400, "retro-weight"},
         {"instance_of_a_bad_look", "/api/mi?sheen-color=red", 400, "sheen-color"},
+        {"warnings_of_a_bad_look", "/api/warnings?retro-spread=-1", 400, "retro-spread"},
+        {"warnings_of_a_scene_file", "/api/warnings?mi=/etc/passwd", 400, "mi"},
     };
     ServerProcess server(test_folder());
     for (const BadRequest& bad : kBad) {
@@ -207,7 +209,8 @@ TEST(Server, BadRequestsNameTheField)
 TEST(Server, ServesThePageAndNoOtherFile)
 {
     ServerProcess server(test_folder());
-    for (const char* page : {"/", "/index.html", "/app.js", "/style.css"}) {
+    for (const char* page : {"/", "/index.html", "/app.js", "/style.css", "/look.js", "/pins.js", "/zoom.js",
+                             "/probe.js", "/exr.js"}) {
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + page +
                                                                    " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << page;
