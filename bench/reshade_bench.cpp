@@ -160,7 +160,7 @@ int main(int argc, char** argv)
                 image = reshade(stage, material, shader, cores, counts);
             }));
             encoding.push_back(
-                seconds_of([&] { encoded_image(image, ImageFormat::png, {}, PngCompression::fastest); }));
+                seconds_of([&] { encoded_image(image, ImageFormat::png, {}, Display{}, PngCompression::fastest); }));
         }
         std::printf("  %d sample%s per pixel: %.2f M shading calls, %.2f M light samples; the recording holds %.1f MB\n",
                     spp, spp == 1 ? "" : "s", 1e-6 * static_cast<double>(stage.cloth_samples()),

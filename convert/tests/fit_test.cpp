@@ -61,6 +61,10 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 
 // The prototype, outside the project, measured these relative RMS
 // errors over 30,000 (view, light) pairs; matte is exact in every target.
+// Denim and satin were retuned since (darker indigo; a tighter, dimmer
+// sheen): their bands, of the same width, are around this converter's own
+// measurement of the retuned presets (denim 0.167 to 0.204, satin 0.278 to
+// 0.296), which no independent one has checked yet.
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {
@@ -68,8 +72,8 @@ TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
         double low = 0.0, high = 0.0;
     };
     const Band bands[] = {
-        {"felt", 0.04, 0.08},    {"denim", 0.19, 0.27}, {"default", 0.28, 0.36},
-        {"satin", 0.29, 0.36},   {"velvet", 0.62, 0.70}, {"matte", 0.0, 1e-4},
+        {"felt", 0.04, 0.08},    {"denim", 0.15, 0.23}, {"default", 0.28, 0.36},
+        {"satin", 0.25, 0.32},   {"velvet", 0.62, 0.70}, {"matte", 0.0, 1e-4},
     };
     for (const Band& band : bands) {
         const Conversion conversion = convert_instance(preset(band.preset), FitSettings{});

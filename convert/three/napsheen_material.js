@@ -23,10 +23,10 @@ export const napSheenDefaults = Object.freeze({
   ambient_scale: [1, 1, 1],
   ambient_color: [0.002, 0.002, 0.002],
   diffuse_color: [0.11, 0.006, 0.008],
-  retro_weight: 0.25,
-  horizon_exponent: 5,
-  sheen_color: [0.6, 0.08, 0.065],
-  retro_spread: 0.4,
+  retro_weight: 0.35,
+  horizon_exponent: 8,
+  sheen_color: [0.5, 0.03, 0.027],
+  retro_spread: 0.3,
 });
 
 const vertexShader = /* glsl */ `

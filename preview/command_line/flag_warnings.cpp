@@ -1,6 +1,9 @@
 #include "command_line/flag_warnings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 
 namespace preview {
 
@@ -26,6 +29,7 @@ bool key_off(const Options& o) { return o.scene.key.type == LightType::off; }
 bool rim_off(const Options& o) { return o.scene.rim.type == LightType::off; }
 bool fill_off(const Options& o) { return o.scene.fill.type == LightType::off; }
 bool environment_off(const Options& o) { return o.scene.sky == 0.0f; }
+bool no_model(const Options& o) { return o.scene.stage.mesh.empty(); }
 
 bool no_area_light(const Options& o)
 {
@@ -35,6 +39,15 @@ bool no_area_light(const Options& o)
 
 bool nothing_labelled(const Options& o) { return o.mode == Mode::render; }
 
+// The page's looks have no output: what they show is a PNG.
+bool exr_output(const Options& o)
+{
+    std::string extension = std::filesystem::path(o.output).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".exr";
+}
+
 // The first rule that applies to a flag names the reason.
 const std::vector<NoEffectRule>& rules()
 {
@@ -42,16 +55,22 @@ const std::vector<NoEffectRule>& rules()
         {{"--size", "--spp", "--threads", "--key", "--key-angle", "--key-elevation", "--key-intensity", "--key-color",
           "--rim", "--rim-angle", "--rim-elevation", "--rim-intensity", "--rim-color", "--fill", "--fill-angle",
           "--fill-elevation", "--fill-intensity", "--fill-color", "--link", "--light-size", "--area-samples",
-          "--gather-samples", "--sky", "--shape", "--mesh", "--backdrop", "--environment", "--environment-samples",
+          "--gather-samples", "--sky", "--shape", "--mesh", "--mesh-up", "--mesh-scale", "--backdrop", "--environment",
+          "--environment-samples", "--environment-rotation", "--background",
           "--camera-angle", "--camera-elevation", "--fov", "--distance"},
          measuring_albedo, "--albedo measures the material under a white environment, without the scene"},
         {{"--link"}, light_mode_without_links, "the cloth's links choose lights only with --light-mode 1"},
         {{"--key-angle", "--key-elevation", "--key-intensity", "--key-color"}, key_off, "the key light is off"},
         {{"--rim-angle", "--rim-elevation", "--rim-intensity", "--rim-color"}, rim_off, "the rim light is off"},
         {{"--fill-angle", "--fill-elevation", "--fill-intensity", "--fill-color"}, fill_off, "the fill light is off"},
-        {{"--environment", "--environment-samples"}, environment_off, "--sky 0 turns the environment off"},
+        {{"--environment", "--environment-samples", "--environment-rotation", "--background"},
+         environment_off,
+         "--sky 0 turns the environment off"},
+        {{"--mesh-up", "--mesh-scale"}, no_model, "they apply to a model given with --mesh"},
         {{"--light-size", "--area-samples"}, no_area_light, "no light is an area light"},
         {{"--font"}, nothing_labelled, "labels are drawn only on contact sheets and the albedo plot"},
+        {{"--exposure", "--view"}, measuring_albedo, "the albedo plot is a chart, drawn as it is shown"},
+        {{"--exposure", "--view"}, exr_output, "an EXR keeps the rendered light as it is; they apply to a PNG"},
     };
     return all;
 }

@@ -13,6 +13,8 @@
 #include "material/presets.h"
 #include "material/scene_file_material.h"
 #include "render/loaded_shader.h"
+#include "stage/environment_file.h"
+#include "stage/obj_mesh.h"
 #include "util/failure.h"
 #include "util/values.h"
 
@@ -57,10 +59,13 @@ Connections: --connect FIELD=PATTERN[:VALUE] serves the field through
 mi_phen_eval from a pattern (checker, stripes or gradient) on the cloth,
 between the field's value and VALUE (default: a fifth of the field's value).
 
-Output: .png is 8-bit sRGB after a tone map (linear up to 0.8, then a smooth
-shoulder towards 1; NaN shows magenta); .exr is linear 32-bit float: RGB the
-picture, A 1, and the cloth alone as a layer premultiplied by its coverage
-(cloth.R, cloth.G, cloth.B, cloth.A). Both hold the material's parameters and
+Output: .png is 8-bit sRGB after --exposure and the --view: filmic keeps
+values as standard shows them up to 0.5, then rolls highlights off towards 1
+(a channel reaches 255 only at about 57); standard clips each channel at 1;
+clipping shows red where standard clips and blue where it shows black; NaN
+shows magenta in every view. .exr is scene-linear 32-bit float, whatever the
+exposure and view: RGB the picture, A 1, and the cloth alone as a layer
+premultiplied by its coverage (cloth.R, cloth.G, cloth.B, cloth.A). Both hold the material's parameters and
 the command line. Only the folder out/ is made when missing. Ctrl-C leaves no
 file behind.
 
@@ -127,11 +132,13 @@ int threads(const CLI::App& app, const Texts& t)
 }
 
 // --- The web page: --serve takes its looks from the page, so no flag of a
-// look may come with it.
+// look may come with it; but the files the page offers come with it, since
+// the page names no file on the machine.
 
 bool serve_flag(const std::string& name)
 {
-    static const char* const kServeFlags[] = {"serve", "port", "address", "library", "font", "threads", "quiet"};
+    static const char* const kServeFlags[] = {"serve",   "port",  "address", "library", "font",
+                                              "threads", "quiet", "mesh",    "environment"};
     for (const char* flag : kServeFlags)
         if (name == flag)
             return true;
@@ -160,19 +167,30 @@ Options serve_options(const CLI::App& app, const Texts& t)
             throw Failure("--address: the address is empty");
         options.serve.address = t.address;
     }
+    // Read once now, so that a bad file is refused before the page opens.
+    const std::vector<Setting>& rows = settings();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (app.count("--" + rows[i].name) > 0) {
+            Options read;
+            rows[i].apply(read, t.settings[i], "--" + rows[i].name);
+            if (rows[i].name == "mesh")
+                read_obj_mesh(options.serve.mesh = read.scene.stage.mesh);
+            else if (rows[i].name == "environment")
+                read_environment(options.serve.environment = read.scene.stage.environment);
+        }
     return options;
 }
 
 // --- Scene files: --mi replaces the preset's material with an instance's;
 // --print-mi names the instance it prints.
 
-MaterialSettings material_from_mi(const CLI::App& app, const Texts& t)
+SceneFileMaterial material_from_mi(const CLI::App& app, const Texts& t)
 {
     if (app.count("--preset") > 0)
         throw Failure("--mi and --preset cannot be combined: the instance gives the material");
     const std::optional<std::string> instance =
         app.count("--instance") > 0 ? std::optional<std::string>(t.instance) : std::nullopt;
-    return material_from_scene_file(t.mi, instance).material;
+    return material_from_scene_file(t.mi, instance);
 }
 
 void apply_print_mi(const CLI::App& app, const Texts& t, Options& options)
@@ -305,8 +323,12 @@ Options options_from(const CLI::App& app, const Texts& t)
     options.threads = threads(app, t);
     if (options.mode == Mode::sweep || options.mode == Mode::gallery)
         options.scene.width = options.scene.height = kSwatchSize;
-    if (app.count("--mi") > 0)
-        options.material = material_from_mi(app, t);
+    if (app.count("--mi") > 0) {
+        SceneFileMaterial read = material_from_mi(app, t);
+        options.material = std::move(read.material);
+        for (std::string& warning : read.warnings)
+            options.input_warnings.push_back("--mi " + std::move(warning));
+    }
 
     // The shared settings, each as given, in the table's order.
     const std::vector<Setting>& rows = settings();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "material/material.h"
+#include "image/view_transform.h"
 #include "material/sweep.h"
 #include "stage/scene_setup.h"
 
@@ -22,6 +23,9 @@ enum class Mode { render, sweep, albedo, gallery, serve };
 struct ServeSettings {
     std::string address = "127.0.0.1";
     int port = 8080; // 0: any free port
+    // A model and an environment image the page offers (and starts with),
+    // checked as the server starts; empty: none.
+    std::string mesh, environment;
 };
 
 struct Options {
@@ -30,12 +34,14 @@ struct Options {
     std::string library;
     std::string font;
     int samples_per_pixel = 8;
+    Display display; // how a PNG shows the render: exposure and view
     int threads = 1;
     bool quiet = false;
     std::vector<std::string> given_flags; // the flags on the command line, by their long names
     SceneSettings scene;       // its width and height are the image's, or each swatch's
     MaterialSettings material;
     std::string preset;        // the preset the material started from, when one was named
+    std::vector<std::string> input_warnings; // about what was read (a scene file's instance), printed as a run starts
     std::vector<Sweep> sweeps; // one or two in sweep mode
 
     // Scene files: --print-mi prints the material as a shader instance of

@@ -61,7 +61,8 @@ void print_summary(const Options& options, double seconds, const RenderCounts& c
 // Warnings come once the run is known to go ahead, so a refusal stays one line.
 void print_warnings(const Options& options)
 {
-    for (const std::vector<std::string>& warnings : {flags_without_effect(options), likely_mistakes(options)})
+    for (const std::vector<std::string>& warnings :
+         {options.input_warnings, flags_without_effect(options), likely_mistakes(options)})
         for (const std::string& warning : warnings)
             warn(warning);
 }
@@ -102,7 +103,7 @@ void render_image(const Options& options, const LoadedShader& shader, const Imag
     const std::string nan_warning = nan_pixels_warning(image);
     if (!nan_warning.empty())
         warn(nan_warning);
-    write_image(options.output, image, text);
+    write_image(options.output, image, text, options.display);
     print_summary(options, seconds, counts);
     std::cout << options.output << '\n';
 }
@@ -128,6 +129,8 @@ void print_material(const Options& options)
     // Made for its check of the light names, as a render makes it.
     // cppcheck-suppress unreadVariable
     const MaterialInstance checked(options.material, build_scene(options.scene));
+    for (const std::string& warning : options.input_warnings)
+        warn(warning);
     std::cout << material_text(options.material, options.instance);
 }
 

@@ -152,6 +152,39 @@ Setting samples_row()
     return row;
 }
 
+// --- The display: what a PNG and the page show of the render's light. The
+// EXR keeps the light itself.
+
+Setting exposure_row()
+{
+    const Within range{-kMostExposureStops, kMostExposureStops, " stops"};
+    Setting row{"exposure", "Options",
+                "stops of exposure for the PNG and the page: +1 doubles the light shown (default 0; the EXR stays "
+                "as rendered)",
+                "STOPS", Part::display};
+    row.apply = [range](Options& o, const std::string& text, const std::string& flag) {
+        o.display.exposure = range.parse(text, flag);
+    };
+    row.current = [](const Options& o) { return number(o.display.exposure); };
+    row.page = control("View", "Exposure, stops", Widget::slider, -10, 10, 0.1);
+    return row;
+}
+
+Setting view_row()
+{
+    Setting row{"view", "Options",
+                std::string("how light is shown: ") + listed(kViewNames, ", ", " or ") +
+                    " (default filmic, which keeps highlights; standard clips at 1; clipping shows red where "
+                    "standard clips and blue where it shows black)",
+                "NAME", Part::display};
+    row.apply = [](Options& o, const std::string& text, const std::string& flag) {
+        o.display.view = named_value(kViewNames, text, flag, "a view");
+    };
+    row.current = [](const Options& o) { return std::string(name_of(kViewNames, o.display.view)); };
+    row.page = control("View", "View transform", Widget::choice, 0, 0, 0, choices(kViewNames));
+    return row;
+}
+
 // --- The stage
 
 // A number of the stage's settings, any value the flag takes.
@@ -166,22 +199,27 @@ Setting stage_number(const char* name, const char* description, float StageSetti
     return row;
 }
 
-// A number of the stage's settings within one range, the page's control's.
+// A number of the stage's settings within one range, on the page a slider
+// (over the whole range, unless given one of its own).
 Setting stage_within(const char* name, const char* description, float StageSettings::*member, const char* label,
-                     Within range)
+                     Within range, const char* form = "DEGREES", std::optional<PageControl> page = std::nullopt)
 {
-    Setting row{name, "Stage", description, "DEGREES", Part::scene};
+    Setting row{name, "Stage", description, form, Part::scene};
     row.apply = [member, range](Options& o, const std::string& text, const std::string& flag) {
         o.scene.stage.*member = range.parse(text, flag);
     };
     row.current = [member](const Options& o) { return number(o.scene.stage.*member); };
-    row.page =
-        control("Camera", label, Widget::slider, static_cast<double>(range.low), static_cast<double>(range.high), 1);
+    row.page = page ? std::move(page)
+                    : control("Camera", label, Widget::slider, static_cast<double>(range.low),
+                              static_cast<double>(range.high), 1);
     return row;
 }
 
-// A path to a file the stage reads, given on the command line alone.
-Setting stage_file(const char* name, const char* description, const char* form, std::string StageSettings::*member)
+// A path to a file the stage reads. The page never names a path: it chooses
+// between the stage's own (kNoFile) and the file given to --serve at its start
+// (kGivenFile), which the server puts in its place (server/look.h).
+Setting stage_file(const char* name, const char* description, const char* form, std::string StageSettings::*member,
+                   const char* label)
 {
     Setting row{name, "Stage", description, form, Part::scene};
     row.apply = [member](Options& o, const std::string& text, const std::string& flag) {
@@ -190,24 +228,43 @@ Setting stage_file(const char* name, const char* description, const char* form, 
         o.scene.stage.*member = text;
     };
     row.current = [member](const Options& o) { return o.scene.stage.*member; };
+    row.page = control("Stage", label, Widget::choice, 0, 0, 0, kNoFile);
+    return row;
+}
+
+// A named value of the stage's settings, one of `names`; `what` names the
+// kind in a refusal ("a shape").
+template <class Value, std::size_t N>
+Setting stage_choice(const char* name, std::string description, Value StageSettings::*member,
+                     const Named<Value> (&names)[N], const char* what, const char* group, const char* label)
+{
+    Setting row{name, "Stage", std::move(description), "NAME", Part::scene};
+    row.apply = [member, &names, what](Options& o, const std::string& text, const std::string& flag) {
+        o.scene.stage.*member = named_value(names, text, flag, what);
+    };
+    row.current = [member, &names](const Options& o) { return std::string(name_of(names, o.scene.stage.*member)); };
+    row.page = control(group, label, Widget::choice, 0, 0, 0, choices(names));
     return row;
 }
 
 void add_stage_rows(std::vector<Setting>& rows)
 {
-    Setting shape{"shape", "Stage",
-                  std::string("what the cloth covers: ") + listed(kShapeNames, ", ", " or ") +
-                      " (default cloth: draped over a ball)",
-                  "NAME", Part::scene};
-    shape.apply = [](Options& o, const std::string& text, const std::string& flag) {
-        o.scene.stage.shape = named_value(kShapeNames, text, flag, "a shape");
-    };
-    shape.current = [](const Options& o) { return std::string(name_of(kShapeNames, o.scene.stage.shape)); };
-    shape.page = control("Stage", "Shape", Widget::choice, 0, 0, 0, choices(kShapeNames));
-    rows.push_back(shape);
+    rows.push_back(stage_choice("shape",
+                                std::string("what the cloth covers: ") + listed(kShapeNames, ", ", " or ") +
+                                    " (default cloth: draped over a ball)",
+                                &StageSettings::shape, kShapeNames, "a shape", "Stage", "Shape"));
 
     rows.push_back(stage_file("mesh", "a Wavefront OBJ model in place of the shape, scaled to the stage", "FILE.obj",
-                              &StageSettings::mesh));
+                              &StageSettings::mesh, "Model"));
+
+    rows.push_back(stage_choice("mesh-up",
+                                "the model's up axis: y (most applications) or z (3ds Max, CAD) (default y)",
+                                &StageSettings::mesh_up, kUpAxisNames, "an axis", "Stage", "Model's up axis"));
+
+    rows.push_back(stage_within("mesh-scale",
+                                "the model's size, 1 the stage's (its largest extent 2.4 units), 0.05 to 20 (default 1)",
+                                &StageSettings::mesh_scale, "Model's size", {0.05f, 20.0f, ""}, "X",
+                                control("Stage", "Model's size", Widget::slider, 0.25, 4, 0.05)));
 
     Setting backdrop{"backdrop", "Stage",
                      "sweep (a floor curving up into a wall), floor or none (default sweep; floor with --environment)",
@@ -224,7 +281,8 @@ void add_stage_rows(std::vector<Setting>& rows)
     rows.push_back(stage_file("environment",
                               "a latitude-longitude OpenEXR image lighting the cloth in place of the studio, and "
                               "seen behind it",
-                              "FILE.exr", &StageSettings::environment));
+                              "FILE.exr", &StageSettings::environment, "Environment image"));
+
 
     rows.push_back(stage_number("camera-angle", "degrees around the cloth, to the left (default 0)",
                                 &StageSettings::camera_angle,
@@ -335,15 +393,30 @@ void add_lighting_rows(std::vector<Setting>& rows)
     link.page = control("Lighting", "Cloth linked to", Widget::names, 0, 0, 0, kSceneLightNames);
     rows.push_back(link);
 
-    Setting sky{"sky", help, "brightness of the environment (default 1; 0 for none)", "X", Part::scene};
+    Setting sky{"sky", help,
+                "intensity of the environment (the studio or --environment): its light and what is seen of it "
+                "(default 1; 0 for none)",
+                "X", Part::scene};
     sky.apply = [](Options& o, const std::string& text, const std::string& flag) {
         o.scene.sky = parse_number(text, flag);
         if (o.scene.sky < 0.0f)
             throw Failure(flag + ": " + text + " is negative; 0 turns the sky off");
     };
     sky.current = [](const Options& o) { return number(o.scene.sky); };
-    sky.page = control("Environment", "Studio brightness", Widget::slider, 0, 4, 0.05);
+    sky.page = control("Environment", "Intensity", Widget::slider, 0, 4, 0.05);
     rows.push_back(sky);
+
+    rows.push_back(stage_within("environment-rotation",
+                                "degrees the environment turns around the vertical axis, to the left, -360 to 360 "
+                                "(default 0)",
+                                &StageSettings::environment_turn, "Rotation, degrees", {-360.0f, 360.0f, " degrees"},
+                                "DEGREES", control("Environment", "Rotation, degrees", Widget::slider, -180, 180, 1)));
+
+    rows.push_back(stage_choice("background",
+                                std::string("what is seen of the environment behind the stage: ") +
+                                    listed(kBackgroundNames, ", ", " or ") + " (default shown); it lights the cloth alike",
+                                &StageSettings::background, kBackgroundNames, "a background", "Environment",
+                                "Background"));
 
     Setting samples{"environment-samples", "Stage", "environment samples per shading call (default 4)", "N",
                     Part::scene};
@@ -367,6 +440,8 @@ std::vector<Setting> make_settings()
     rows.push_back(lights_row());
     rows.push_back(size_row());
     rows.push_back(samples_row());
+    rows.push_back(exposure_row());
+    rows.push_back(view_row());
     add_stage_rows(rows);
     add_light_rows(rows, "key", &SceneSettings::key, "Key light", 5);
     add_light_rows(rows, "rim", &SceneSettings::rim, "Rim light", 10);

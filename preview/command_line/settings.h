@@ -21,10 +21,11 @@
 
 namespace preview {
 
-// What a setting sets: the image's samples, the scene (any change builds
-// the stage again), the material's base (the preset) or a material field
-// given on top of it.
-enum class Part { image, scene, material_base, material };
+// What a setting sets: the image's samples, how a PNG of the render shows it
+// (the display: no change to the render itself), the scene (any change
+// builds the stage again), the material's base (the preset) or a material
+// field given on top of it.
+enum class Part { image, display, scene, material_base, material };
 
 enum class Widget { slider, count, choice, color, names, size, number };
 
@@ -74,11 +75,16 @@ Options default_options();
 // `given` has a text for (null: none). SettingFailure naming the first row
 // that refuses its text.
 void apply_settings(Options& options, const std::function<const std::string*(const Setting& row)>& given,
-                    std::initializer_list<Part> parts = {Part::image, Part::scene, Part::material_base,
-                                                         Part::material});
+                    std::initializer_list<Part> parts = {Part::image, Part::display, Part::scene,
+                                                         Part::material_base, Part::material});
 
 // The lights of the preview's scene, as --lights and --link name them.
 inline constexpr const char* kSceneLightNames = "key,rim,fill,environment";
+
+// What the page's choice of a file setting (--mesh, --environment) takes: the
+// stage's own (the shape, the studio), or the file given to --serve.
+inline constexpr const char* kNoFile = "none";
+inline constexpr const char* kGivenFile = "given";
 
 // The most pixels a side of an image the page asks for.
 inline constexpr int kMostServedSide = 1024;

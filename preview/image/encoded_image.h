@@ -12,6 +12,7 @@ namespace preview {
 // The bytes of the image's file in this format. Failure naming the cause
 // when it cannot be encoded.
 std::string encoded_image(const Image& image, ImageFormat format, const ImageText& text,
+                          const Display& display = kChartDisplay,
                           PngCompression compression = PngCompression::smallest);
 
 } // namespace preview

@@ -50,14 +50,14 @@ ImageFormat check_output_path(const std::string& path)
     return extension == ".png" ? ImageFormat::png : ImageFormat::exr;
 }
 
-void write_image(const std::string& path, const Image& image, const ImageText& text)
+void write_image(const std::string& path, const Image& image, const ImageText& text, const Display& display)
 {
     const ImageFormat format = check_output_path(path);
     try {
         OutputFolder folder(std::filesystem::path(path).parent_path().string());
         TemporaryFile temporary(path);
         if (format == ImageFormat::png)
-            write_png(temporary.descriptor(), image, text);
+            write_png(temporary.descriptor(), image, text, display);
         else
             write_exr(temporary.descriptor(), image, text);
         temporary.move_into_place();

@@ -1,4 +1,4 @@
-// PNG output: 8-bit sRGB through the tone map, tagged as sRGB, with text
+// PNG output: 8-bit sRGB through the exposure and a view transform, tagged as sRGB, with text
 // chunks; written straight to a file descriptor so a failed write names its
 // cause (a full disk: ENOSPC), and libpng prints nothing of its own.
 #include <png.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/image_files.h"
-#include "image/tone_map.h"
+#include "image/view_transform.h"
 
 namespace preview {
 
@@ -117,7 +117,8 @@ struct FileCloser {
 
 } // namespace
 
-void write_png(int descriptor, const Image& image, const ImageText& text, PngCompression compression)
+void write_png(int descriptor, const Image& image, const ImageText& text, const Display& display,
+               PngCompression compression)
 {
     std::vector<png_byte> bytes(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
@@ -125,7 +126,7 @@ void write_png(int descriptor, const Image& image, const ImageText& text, PngCom
         png_bytep row = &bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
         rows[static_cast<std::size_t>(y)] = row;
         for (int x = 0; x < image.width; ++x) {
-            const auto pixel = display_pixel(image.rgb(x, y));
+            const auto pixel = display_pixel(image.rgb(x, y), display);
             std::memcpy(row + 3 * static_cast<std::size_t>(x), pixel.data(), 3);
         }
     }
@@ -135,6 +136,26 @@ void write_png(int descriptor, const Image& image, const ImageText& text, PngCom
     if (!encode(sink, image.width, image.height, rows.data(), chunks, compression))
         throw std::runtime_error(sink.error != 0 ? std::generic_category().message(sink.error)
                                                  : std::string("libpng: ") + sink.message);
+}
+
+PngPixels read_png_pixels(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        throw std::runtime_error(path + " is not a PNG file libpng can read: " + image.message);
+    image.format = PNG_FORMAT_RGB;
+    PngPixels pixels;
+    pixels.width = static_cast<int>(image.width);
+    pixels.height = static_cast<int>(image.height);
+    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+    const png_color black{0, 0, 0};
+    if (png_image_finish_read(&image, &black, pixels.rgb.data(), 0, nullptr) == 0) {
+        const std::string message = image.message;
+        png_image_free(&image);
+        throw std::runtime_error(path + " is not a PNG file libpng can read: " + message);
+    }
+    return pixels;
 }
 
 ImageText read_png_text(const std::string& path)

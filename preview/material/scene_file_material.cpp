@@ -53,21 +53,47 @@ const mi::ShaderInstance& chosen_instance(const mi::SceneFile& scene, const std:
     return *found;
 }
 
-// The light names, each a light of the preview's scene.
-std::vector<std::string> light_names(const mi::Assignment& lights, const std::string& file)
+// The light list: the names that are lights of the preview's stage. An
+// instance from a real scene names that scene's lights, which the stage does
+// not have: those are left out, with a warning, and a list left empty by
+// that is the stage's lights, as without a list.
+std::optional<std::vector<std::string>> light_names(const mi::Assignment& lights, const std::string& file,
+                                                    std::vector<std::string>* warnings)
 {
     static const char* const kSceneLights[] = {kKeyLight, kRimLight, kFillLight, kEnvironmentLight};
-    std::vector<std::string> names = mi::to_names(lights.value, lights.name, file);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (std::find(std::begin(kSceneLights), std::end(kSceneLights), names[i]) == std::end(kSceneLights))
-            throw mi::SyntaxError(file, lights.value.elements[i].position,
-                                  "no light \"" + names[i] + "\" in the preview's scene (its lights: " + kKeyLight +
-                                      ", " + kRimLight + ", " + kFillLight + ", " + kEnvironmentLight + ")");
+    const std::vector<std::string> names = mi::to_names(lights.value, lights.name, file);
     if (names.size() > static_cast<std::size_t>(kMaxListedLights))
         throw mi::SyntaxError(file, lights.value.position,
                               std::to_string(names.size()) + " lights listed; at most " +
                                   std::to_string(kMaxListedLights));
-    return names;
+    const std::string stage_lights = std::string(kKeyLight) + ", " + kRimLight + ", " + kFillLight + ", " +
+                                     kEnvironmentLight;
+    std::vector<std::string> on_stage;
+    std::string missing;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::find(std::begin(kSceneLights), std::end(kSceneLights), names[i]) != std::end(kSceneLights)) {
+            on_stage.push_back(names[i]);
+            continue;
+        }
+        if (warnings == nullptr)
+            throw mi::SyntaxError(file, lights.value.elements[i].position,
+                                  "no light \"" + names[i] + "\" in the preview's scene (its lights: " + stage_lights +
+                                      ")");
+        missing += (missing.empty() ? "\"" : ", \"") + mi::shown(names[i]) + "\"";
+    }
+    if (missing.empty())
+        return names;
+    const std::string where = file + ":" + std::to_string(lights.value.position.line) + ":" +
+                              std::to_string(lights.value.position.column);
+    if (on_stage.empty()) {
+        warnings->push_back(where + ": the instance's lights (" + missing +
+                           ") are not on the preview's stage; it renders with the stage's lights (" + stage_lights +
+                           ")");
+        return std::nullopt;
+    }
+    warnings->push_back(where + ": " + missing + " not on the preview's stage (its lights: " + stage_lights +
+                       "); the instance renders with the rest of its list");
+    return on_stage;
 }
 
 FieldValue field_value(const mi::Assignment& assignment, int field, const std::string& file)
@@ -87,12 +113,15 @@ FieldValue field_value(const mi::Assignment& assignment, int field, const std::s
 SceneFileMaterial material_of(const mi::SceneFile& scene, const std::optional<std::string>& name)
 {
     const mi::ShaderInstance& instance = chosen_instance(scene, name);
-    return {instance.name, instance_material(instance, scene.file)};
+    SceneFileMaterial read{instance.name, {}, {}};
+    read.material = instance_material(instance, scene.file, &read.warnings);
+    return read;
 }
 
 } // namespace
 
-MaterialSettings instance_material(const mi::ShaderInstance& instance, const std::string& file)
+MaterialSettings instance_material(const mi::ShaderInstance& instance, const std::string& file,
+                                   std::vector<std::string>* warnings)
 {
     mi::check_instance(shader_declaration(), instance, file);
     MaterialSettings material;
@@ -107,7 +136,7 @@ MaterialSettings instance_material(const mi::ShaderInstance& instance, const std
         if (is_parameter(field))
             set_field(material.values, field, field_value(assignment, field, file));
         else
-            material.lights = light_names(assignment, file);
+            material.lights = light_names(assignment, file, warnings);
     }
     return material;
 }

@@ -1,5 +1,7 @@
 #include "server/look.h"
 
+#include <algorithm>
+
 #include "command_line/flag_warnings.h"
 #include "command_line/likely_mistakes.h"
 #include "command_line/settings.h"
@@ -45,9 +47,30 @@ void check_cap(const Setting& row, const Options& options)
 
 } // namespace
 
-Options options_for_look(const Look& look)
+Look with_paths(Look look, const ServedFiles& files)
 {
-    check_keys(look);
+    const std::pair<const char*, const std::string*> file_settings[] = {{"mesh", &files.mesh},
+                                                                        {"environment", &files.environment}};
+    for (const auto& [key, path] : file_settings) {
+        const auto given = std::find_if(look.begin(), look.end(), [key = key](const auto& e) { return e.first == key; });
+        const std::string choice = given == look.end() ? (path->empty() ? kNoFile : kGivenFile) : given->second;
+        if (choice != kNoFile && !(choice == kGivenFile && !path->empty()))
+            throw SettingFailure(key, std::string(key) + ": '" + choice + "' is not a file the page offers (" + kNoFile +
+                                          (path->empty() ? "" : std::string(", or ") + kGivenFile +
+                                                                    ": the one given to --serve") +
+                                          ")");
+        if (given != look.end())
+            look.erase(given);
+        if (choice == kGivenFile)
+            look.emplace_back(key, *path);
+    }
+    return look;
+}
+
+Options options_for_look(const Look& asked, const ServedFiles& files)
+{
+    check_keys(asked);
+    const Look look = with_paths(asked, files);
     Options options = default_options();
     apply_settings(
         options,
@@ -68,17 +91,17 @@ Options options_for_look(const Look& look)
     return options;
 }
 
-Options print_options_for_look(const Look& look)
+Options print_options_for_look(const Look& look, const ServedFiles& files)
 {
-    Options options = options_for_look(look);
+    Options options = options_for_look(look, files);
     options.print_mi = true;
     options.instance = options.preset.empty() ? presets().front().name : options.preset;
     return options;
 }
 
-std::vector<std::string> look_warnings(const Look& look)
+std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files)
 {
-    Options options = options_for_look(look);
+    Options options = options_for_look(look, files);
     for (const auto& entry : look)
         options.given_flags.push_back("--" + entry.first);
     std::vector<std::string> lines = flags_without_effect(options);

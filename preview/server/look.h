@@ -18,20 +18,30 @@ namespace preview {
 
 using Look = std::vector<std::pair<std::string, std::string>>;
 
+// The files given to --serve. A look names a file setting ("mesh",
+// "environment") as kNoFile (the stage's own) or kGivenFile (the file given,
+// which a look that leaves the setting out has too), never by a path.
+using ServedFiles = ServeSettings;
+
+// The look with each file setting's choice put as the path it stands for
+// (none for kNoFile): as a command line would give it. SettingFailure naming
+// the setting for any other choice, or kGivenFile when no such file was given.
+Look with_paths(Look look, const ServedFiles& files);
+
 // The options of a render of the look, checked. SettingFailure naming the
 // key at fault otherwise ("look" when no single key is). The
 // light names of "lights" and "link" are the caller's to check against the
 // scene it renders (MaterialInstance, build_scene).
-Options options_for_look(const Look& look);
+Options options_for_look(const Look& look, const ServedFiles& files = {});
 
 // The same, for --print-mi: the instance named as the command line names it.
-Options print_options_for_look(const Look& look);
+Options print_options_for_look(const Look& look, const ServedFiles& files = {});
 
 // What the command line would warn of, were the look its flags: a colour
 // given as 0-255, a setting without effect ("--key-angle has no effect: the
 // key light is off"). A line each, starting with the flag. SettingFailure
 // as options_for_look for a look it refuses.
-std::vector<std::string> look_warnings(const Look& look);
+std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files = {});
 
 // What the scene of these options is made of, as text: two renders with the
 // same text render the same scene.

@@ -1,6 +1,7 @@
 #include "server/web_schema.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "command_line/settings.h"
@@ -74,7 +75,18 @@ json preset_choice()
     return choices;
 }
 
-json setting_control(const Setting& row, const Options& defaults)
+// A file setting: the stage's own, or the file given to --serve by its name.
+json file_choice(json control, const std::string& given)
+{
+    json choices = json::array({{{"value", kNoFile}, {"label", std::string(kNoFile) + ": the stage's own"}}});
+    if (!given.empty())
+        choices.push_back({{"value", kGivenFile}, {"label", std::filesystem::path(given).filename().string()}});
+    control["choices"] = choices;
+    control["default"] = given.empty() ? kNoFile : kGivenFile;
+    return control;
+}
+
+json setting_control(const Setting& row, const Options& defaults, const ServeSettings& files)
 {
     const PageControl& page = *row.page;
     json control = {{"key", row.name},
@@ -86,6 +98,10 @@ json setting_control(const Setting& row, const Options& defaults)
         control["choices"] = preset_choice();
         return control;
     }
+    if (row.name == "mesh")
+        return file_choice(control, files.mesh);
+    if (row.name == "environment")
+        return file_choice(control, files.environment);
     if (page.widget == Widget::names) {
         control["choices"] = page.choices;
         return control;
@@ -118,7 +134,7 @@ json preset_values()
 
 } // namespace
 
-std::string web_schema_json()
+std::string web_schema_json(const ServeSettings& files)
 {
     const Options defaults = default_options();
     json groups = json::array();
@@ -128,7 +144,7 @@ std::string web_schema_json()
         if (groups.empty() || groups.back()["name"] != row.page->group)
             groups.push_back({{"name", row.page->group}, {"controls", json::array()}});
         groups.back()["controls"].push_back(row.field >= 0 ? material_control(row, defaults)
-                                                           : setting_control(row, defaults));
+                                                           : setting_control(row, defaults, files));
     }
     return json{{"groups", groups}, {"presets", preset_values()}, {"most_side", kMostServedSide}}.dump();
 }

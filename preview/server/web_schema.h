@@ -7,12 +7,15 @@
 
 #include <string>
 
+#include "command_line/options.h"
 #include "material/material.h"
 
 namespace preview {
 
-// {"groups": [{"name", "controls": [...]}], "presets": [...], "most_side"}
-std::string web_schema_json();
+// {"groups": [{"name", "controls": [...]}], "presets": [...], "most_side"}.
+// The file settings offer the stage's own and the files given to --serve,
+// and start with the file given.
+std::string web_schema_json(const ServeSettings& files = {});
 
 } // namespace preview
 

@@ -34,6 +34,7 @@ const char* const kAnswerKeys[] = {"quality", "format", "client", "gen"};
 
 struct Served {
     const LoadedShader& shader;
+    ServedFiles files;
     std::string font;
     int threads;
     RenderJobs jobs;
@@ -147,7 +148,7 @@ std::shared_ptr<RenderJob> job_of(Served& served, const httplib::Request& reques
 void render_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
     const Look look = look_of(request);
-    Options options = options_for_look(look);
+    Options options = options_for_look(look, served.files);
     const bool quick = choice(request, "quality", {"full", "quick"}) == "quick";
     const bool exr = choice(request, "format", {"png", "exr"}) == "exr";
     if (quick)
@@ -182,8 +183,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
     }
 
-    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick),
-                                       quick ? PngCompression::fastest : PngCompression::smallest),
+    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, with_paths(look, served.files), quick),
+                                       options.display, quick ? PngCompression::fastest : PngCompression::smallest),
                          exr ? "image/x-exr" : "image/png");
     if (exr) // the page names the file after the look
         response.set_header("Content-Disposition", "attachment");
@@ -203,7 +204,7 @@ void check_light_names(Served& served, const Options& options)
 
 void mi_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
-    const Options options = print_options_for_look(look_of(request));
+    const Options options = print_options_for_look(look_of(request), served.files);
     const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
     if (!job || !in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
                          [&] { check_light_names(served, options); }, response))
@@ -214,7 +215,7 @@ void mi_route(Served& served, const httplib::Request& request, httplib::Response
 
 void albedo_route(Served& served, const httplib::Request& request, httplib::Response& response)
 {
-    const Options options = options_for_look(look_of(request));
+    const Options options = options_for_look(look_of(request), served.files);
     const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
     if (!job)
         return;
@@ -260,8 +261,8 @@ httplib::Server::Handler guarded(Route route)
 
 void add_routes(httplib::Server& server, Served& served)
 {
-    server.Get("/api/schema", guarded([](const httplib::Request&, httplib::Response& response) {
-                   response.set_content(web_schema_json(), "application/json");
+    server.Get("/api/schema", guarded([&served](const httplib::Request&, httplib::Response& response) {
+                   response.set_content(web_schema_json(served.files), "application/json");
                }));
     server.Get("/api/render", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    render_route(served, request, response);
@@ -269,8 +270,9 @@ void add_routes(httplib::Server& server, Served& served)
     server.Get("/api/mi", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    mi_route(served, request, response);
                }));
-    server.Get("/api/warnings", guarded([](const httplib::Request& request, httplib::Response& response) {
-                   response.set_content(nlohmann::json{{"warnings", look_warnings(look_of(request))}}.dump(),
+    server.Get("/api/warnings", guarded([&served](const httplib::Request& request, httplib::Response& response) {
+                   response.set_content(
+                       nlohmann::json{{"warnings", look_warnings(look_of(request), served.files)}}.dump(),
                                         "application/json");
                    no_store(response);
                }));
@@ -331,7 +333,7 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
+    Served served{shader, options.serve, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
     httplib::Server server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

@@ -28,8 +28,10 @@ Point2 latlong_position(Vec3 dir);
 
 class Environment {
 public:
-    // Negative channels count as 0.
-    explicit Environment(EnvironmentImage image);
+    // Negative channels count as 0. `turn_degrees` turns the image around the
+    // vertical axis, to the left as seen from the camera: a light straight
+    // ahead of the camera moves to its left at 90.
+    explicit Environment(EnvironmentImage image, float turn_degrees = 0.0f);
 
     // The radiance of the texel the direction falls in: what the light's samples carry.
     Rgb radiance(Vec3 dir) const;
@@ -47,12 +49,19 @@ public:
 
 private:
     Rgb texel(int x, int y) const;
+    Vec3 into_image(Vec3 dir) const; // a stage direction in the unturned image's frame
     EnvironmentImage image_;
     Distribution2D distribution_;
+    float turn_cosine_ = 1.0f, turn_sine_ = 0.0f;
 };
 
 // Every texel times `scale`.
 EnvironmentImage scaled(EnvironmentImage image, float scale);
+
+// The image averaged over blocks of about an eighth of a turn's width, for a
+// background that stays out of the way: what a camera ray sees between
+// texels is blended, so the blocks do not show.
+EnvironmentImage blurred(const EnvironmentImage& image);
 
 } // namespace preview
 

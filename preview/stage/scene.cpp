@@ -41,6 +41,6 @@ bool occluded(const Scene& scene, Vec3 origin, Vec3 dir, float max_distance)
     return scene.geometry && scene.geometry->occluded(origin, dir, max_distance);
 }
 
-Rgb background(const Scene& scene, Vec3 dir) { return scene.background ? scene.background->background(dir) : Rgb{}; }
+Rgb background(const Scene& scene, Vec3 dir) { return scene.seen ? scene.seen->background(dir) : Rgb{}; }
 
 } // namespace preview

@@ -48,7 +48,8 @@ struct Scene {
     float object_turn = 0.0f;                  // degrees the cloth was turned about the vertical axis
     Rgb backdrop_albedo;
     Camera camera;
-    std::shared_ptr<const Environment> background; // what rays that leave the stage see; none: black
+    std::shared_ptr<const Environment> background; // the environment that lights the stage; none: no light
+    std::shared_ptr<const Environment> seen;       // what camera rays that leave the stage see; none: black
     std::vector<Light> lights;
     std::vector<miTag> cloth_links; // the lights the cloth object is linked to
     int gather_samples = 2;         // hemisphere directions per irradiance request

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "stage/environment_file.h"
 #include "stage/obj_mesh.h"
@@ -26,21 +27,35 @@ Camera look_at(Vec3 position, Vec3 target, float vertical_fov_degrees, float asp
     return {position, forward, right * (half_height * aspect), up * half_height};
 }
 
-// A model scaled to the stage's size, standing on the floor at its centre.
-Mesh fitted_to_stage(Mesh mesh)
+// A z-up model stood up: z becomes y, and y becomes -z, so that what faced
+// -y (the front, in a z-up application) faces the camera (+z). Exact in
+// floating point, so a model turned by hand renders the same bits.
+void stood_up(Mesh& mesh)
+{
+    for (std::vector<Vec3>* list : {&mesh.positions, &mesh.normals})
+        for (Vec3& v : *list)
+            v = {v.x, v.z, -v.y};
+}
+
+// A model scaled to `scale` times the stage's size, standing on the floor at its centre.
+Mesh fitted_to_stage(Mesh mesh, float scale)
 {
     const Bounds box = bounds(mesh);
     const Vec3 extent = box.extent();
     const float size = std::fmax(extent.x, std::fmax(extent.y, extent.z));
     const Vec3 base{box.centre().x, box.low.y, box.centre().z};
-    place(mesh, base, 0.0f, kModelSize / size, -base);
+    place(mesh, base, 0.0f, kModelSize * scale / size, -base);
     return mesh;
 }
 
 Mesh cloth_mesh(const StageSettings& stage)
 {
-    if (!stage.mesh.empty())
-        return fitted_to_stage(read_obj_mesh(stage.mesh));
+    if (!stage.mesh.empty()) {
+        Mesh model = read_obj_mesh(stage.mesh);
+        if (stage.mesh_up == UpAxis::z)
+            stood_up(model);
+        return fitted_to_stage(std::move(model), stage.mesh_scale);
+    }
     switch (stage.shape) {
     case Shape::sphere:
         return sphere_mesh();
@@ -116,13 +131,22 @@ Light place_light(const Scene& scene, const char* name, miTag tag, const LightPl
     return light;
 }
 
-std::shared_ptr<const Environment> environment(const SceneSettings& settings)
+// The environment that lights the stage, and what camera rays see of it.
+std::pair<std::shared_ptr<const Environment>, std::shared_ptr<const Environment>>
+environment(const SceneSettings& settings)
 {
     if (settings.sky <= 0.0f)
-        return nullptr;
+        return {};
+    const StageSettings& stage = settings.stage;
     EnvironmentImage image =
-        settings.stage.environment.empty() ? studio_environment() : read_environment(settings.stage.environment);
-    return std::make_shared<const Environment>(scaled(std::move(image), settings.sky));
+        scaled(stage.environment.empty() ? studio_environment() : read_environment(stage.environment), settings.sky);
+    std::shared_ptr<const Environment> seen;
+    if (stage.background == Background::blurred)
+        seen = std::make_shared<const Environment>(blurred(image), stage.environment_turn);
+    auto lighting = std::make_shared<const Environment>(std::move(image), stage.environment_turn);
+    if (stage.background == Background::shown)
+        seen = lighting;
+    return {lighting, seen};
 }
 
 void link_lights(const SceneSettings& settings, Scene& scene)
@@ -148,7 +172,7 @@ Scene build_scene(const SceneSettings& settings)
     const StageSettings& stage = settings.stage;
     Scene scene;
     // Read the files first: a bad one fails before any work.
-    scene.background = environment(settings);
+    std::tie(scene.background, scene.seen) = environment(settings);
     Mesh cloth = cloth_mesh(stage);
     scene.object_centre = bounds(cloth).centre();
     scene.object_turn = stage.camera_angle;

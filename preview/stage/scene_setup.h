@@ -37,10 +37,26 @@ inline constexpr Named<Shape> kShapeNames[] = {
 inline constexpr Named<Backdrop> kBackdropNames[] = {
     {"sweep", Backdrop::sweep}, {"floor", Backdrop::floor}, {"none", Backdrop::none}};
 
+// What a camera ray that leaves the stage sees of the environment: the image
+// itself, a blurred copy that keeps its colours out of the cloth's way, or
+// black. The cloth is lit by the whole image whichever is chosen.
+enum class Background { shown, blurred, hidden };
+inline constexpr Named<Background> kBackgroundNames[] = {
+    {"shown", Background::shown}, {"blurred", Background::blurred}, {"hidden", Background::hidden}};
+
+// The axis a model's file has pointing up: most applications write y up; 3ds
+// Max and many CAD tools write z up.
+enum class UpAxis { y, z };
+inline constexpr Named<UpAxis> kUpAxisNames[] = {{"y", UpAxis::y}, {"z", UpAxis::z}};
+
 struct StageSettings {
     Shape shape = Shape::cloth;
     std::string mesh;                 // an OBJ model in place of the shape, when given
+    UpAxis mesh_up = UpAxis::y;       // the model's up axis
+    float mesh_scale = 1.0f;          // the model's size against the stage's, once fitted to it
     std::string environment;          // a latitude-longitude EXR in place of the studio, when given
+    float environment_turn = 0.0f;    // degrees the environment turns around the vertical axis, to the left
+    Background background = Background::shown;
     std::optional<Backdrop> backdrop; // default: the sweep; with an environment file, the floor alone
     float camera_angle = 0.0f;        // degrees around the cloth, positive to the left (the cloth turns)
     float camera_elevation = 22.0f;   // degrees above the horizontal

@@ -120,12 +120,17 @@ Mesh drape_mesh()
     const float on_ball = radius * kContact; // sheet length that lies on the ball
     const float to_floor = on_ball + skirt.floor_reached();
 
-    Mesh mesh = grid_mesh(kAround, kAlong, true, [&](int column, int row) {
+    // One row past the sheet's edge: the hem, turned down through the floor.
+    // The sheet lies kLift above the floor, and without the hem a camera ray
+    // that passes just under its edge would reach the floor beneath it, where
+    // no light gets: a black line along the edge.
+    Mesh mesh = grid_mesh(kAround, kAlong + 1, true, [&](int column, int row) {
         const float azimuth = -2.0f * kPi * static_cast<float>(column) / kAround; // outward-facing winding
         const Vec3 out{std::sin(azimuth), 0.0f, std::cos(azimuth)};
         const float corner = corner_weight(azimuth);
         const float sheet = to_floor + kSideSpread + (kCornerSpread - kSideSpread) * corner;
-        const float along = sheet * static_cast<float>(row) / kAlong; // from the top of the sheet
+        const bool hem = row > kAlong;
+        const float along = sheet * static_cast<float>(std::min(row, kAlong)) / kAlong; // from the top of the sheet
         if (along <= on_ball) {
             const float polar = along / radius;
             return out * (radius * std::sin(polar)) + Vec3{0.0f, kBallRadius + radius * std::cos(polar), 0.0f};
@@ -140,6 +145,8 @@ Mesh drape_mesh()
         const float f = fold(azimuth);
         const float out_by = kFoldDepth * strength * f;
         const float up_by = kRidgeHeight * strength * p.grounded * (f + 1.0f);
+        if (hem)
+            return out * (p.radius + out_by + kLift) + Vec3{0.0f, -kLift, 0.0f};
         return out * (p.radius + out_by) + Vec3{0.0f, p.height + up_by, 0.0f};
     });
     compute_smooth_normals(mesh);

@@ -12,7 +12,7 @@ namespace preview {
 Mesh sphere_mesh();
 
 // A sheet draped over a hidden ball: a smooth dome on top, then a skirt that
-// falls in folds of uneven depth to a hem just above the floor, longer at the
+// falls in folds of uneven depth to a hem turned down to the floor, longer at the
 // sheet's four corners. Its folds turn every side of the cloth to the camera.
 Mesh drape_mesh();
 

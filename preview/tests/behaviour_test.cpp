@@ -253,6 +253,18 @@ TEST(Summaries, NeverMoreThreadsThanTiles)
     EXPECT_LE(threads, 4) << run.err;
 }
 
+TEST(Warnings, ExposureAndViewLeaveAnExrAsRendered)
+{
+    const ProgramRun run = run_preview({"--size", "24", "--spp", "1", "-q", "--exposure", "2", "--view", "standard",
+                                        "-o", test_folder() + "/image.exr"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (const char* flag : {"--exposure", "--view"})
+        EXPECT_NE(run.err.find(std::string("napsheen-preview: warning: ") + flag +
+                               " has no effect: an EXR keeps the rendered light as it is"),
+                  std::string::npos)
+            << run.err;
+}
+
 struct Warning {
     const char* name;
     Args args;
@@ -293,6 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
         Warning{"environment_samples_without_the_environment", {"--sky", "0", "--environment-samples", "8"},
                 "--environment-samples has no effect: --sky 0 turns the environment off"},
         Warning{"font_without_labels", {"--font", "/nonexistent.ttf"}, "--font has no effect: "},
+        Warning{"up_axis_without_a_model", {"--mesh-up", "z"},
+                "--mesh-up has no effect: they apply to a model given with --mesh"},
+        Warning{"rotation_without_the_environment", {"--sky", "0", "--environment-rotation", "30"},
+                "--environment-rotation has no effect: --sky 0 turns the environment off"},
+        Warning{"exposure_of_the_albedo_plot", {"--albedo", "--exposure", "1"},
+                "--exposure has no effect: the albedo plot is a chart"},
         Warning{"field_that_is_swept", {"--retro-spread", "0.3", "--sweep", "retro_spread=0.1:0.9:2"},
                 "--retro-spread has no effect: --sweep sets retro_spread in every swatch"},
         // Likely mistakes.
@@ -312,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--sweep -1 is below the declared minimum 0"},
         // What needs no warning.
         Warning{"plain", {}, ""},
+        Warning{"exposure_and_view_of_a_png", {"--exposure", "-2", "--view", "clipping"}, ""},
         Warning{"links_with_inclusive_lists", {"--light-mode", "1", "--link", "rim"}, ""},
         Warning{"links_with_light_mode_swept", {"--link", "rim", "--sweep", "light_mode=0:1:2", "--size", "60"}, ""},
         Warning{"bright_colour", {"--sheen-color", "1.8,0.5,0.5", "--diffuse-color", "1"}, ""},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -250,7 +251,7 @@ TEST_P(Metadata, HoldsTheParametersAndTheCommandLine)
     const preview::ImageText text = text_of(path);
     EXPECT_EQ(text_named(text, "Software"), "napsheen-preview");
     const std::string parameters = text_named(text, "napSheen.parameters");
-    for (const char* line : {"diffuse_color 0.5,0.25,0.125,1\n", "retro_spread 0.4\n", "retro_weight 0.8\n",
+    for (const char* line : {"diffuse_color 0.5,0.25,0.125,1\n", "retro_spread 0.4\n", "retro_weight 1\n",
                              "light_mode 0\n", "lights rim\n", "connect sheen_color=stripes\n"})
         EXPECT_NE(parameters.find(line), std::string::npos) << line << " in:\n" << parameters;
     std::string command = NAPSHEEN_PREVIEW;
@@ -301,6 +302,50 @@ TEST(Exr, ThePictureIsOpaqueAndTheClothALayerPremultipliedByItsCoverage)
     EXPECT_NE(comments.find("A is 1"), std::string::npos) << comments;
     EXPECT_NE(comments.find("premultiplied"), std::string::npos) << comments;
 }
+
+// The exposure and the view are how a PNG shows the render; the EXR keeps
+// the render's light as it is.
+struct Shown {
+    const char* name;
+    Args flags;
+    preview::Display display;
+};
+
+void PrintTo(const Shown& c, std::ostream* out) { *out << c.name; }
+
+const Args kBright = {"--size", "40", "--spp", "2", "--preset", "satin", "--threads", "2"};
+
+class Displays : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(Displays, ShowTheExrsLightInThePngAndLeaveTheExrAlone)
+{
+    const std::string png = test_folder() + "/shown.png";
+    const ProgramRun run = run_preview(kBright + GetParam().flags + Args{"-q", "-o", png});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const preview::Image linear = render(kBright + GetParam().flags, "linear");
+    EXPECT_TRUE(same_bits(linear, render(kBright, "plain"))) << "the EXR is the same whatever the display";
+    const preview::PngPixels shown = preview::read_png_pixels(png);
+    ASSERT_EQ(shown.width, linear.width);
+    ASSERT_EQ(shown.height, linear.height);
+    int wrong = 0;
+    for (int y = 0; y < linear.height; ++y)
+        for (int x = 0; x < linear.width; ++x) {
+            const std::array<uint8_t, 3> expected = preview::display_pixel(linear.rgb(x, y), GetParam().display);
+            const std::size_t at = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(linear.width) +
+                                        static_cast<std::size_t>(x));
+            wrong += std::memcmp(&shown.rgb[at], expected.data(), 3) == 0 ? 0 : 1;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, Displays,
+    ::testing::Values(Shown{"default_filmic", {}, {0.0f, preview::View::filmic}},
+                      Shown{"standard_brighter", {"--view", "standard", "--exposure", "1.5"},
+                            {1.5f, preview::View::standard}},
+                      Shown{"clipping_darker", {"--view=clipping", "--exposure=-0.5"},
+                            {-0.5f, preview::View::clipping}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace preview_test

@@ -153,6 +153,45 @@ TEST(SceneFiles, ReadsTheNamedInstanceOfAFullScene)
                           render(kSmall + Args{"--preset", "denim"}, "preset")));
 }
 
+// An instance from a real scene names that scene's lights: the stage's own
+// stand in for those it does not have, and a warning says so.
+struct OwnLights {
+    const char* name;
+    const char* list;    // the instance's "lights"
+    Args same_as;        // the flags of the render it must equal
+    const char* warning; // after "napsheen-preview: warning: --mi FILE:2:14: "
+};
+
+void PrintTo(const OwnLights& c, std::ostream* out) { *out << c.name; }
+
+class InstanceLights : public ::testing::TestWithParam<OwnLights> {};
+
+TEST_P(InstanceLights, NotOnTheStageRenderWithTheStagesAndAWarning)
+{
+    const std::string file = write_file("scene.mi", std::string("shader \"m\" \"napSheen\" (\n    \"lights\" [ ") +
+                                                        GetParam().list + " ]\n)\n");
+    const std::string image = test_folder() + "/read.exr";
+    const ProgramRun run = run_preview(kSmall + Args{"--mi", file, "-o", image});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("napsheen-preview: warning: --mi " + file + ":2:14: " + GetParam().warning),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(same_bits(preview::read_exr(image), render(kSmall + GetParam().same_as, "flags")));
+    const ProgramRun printed = run_preview(Args{"--mi", file, "--print-mi"});
+    EXPECT_EQ(printed.exit_code, 0) << printed.err;
+    EXPECT_NE(printed.err.find(GetParam().warning), std::string::npos) << printed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preview, InstanceLights,
+    ::testing::Values(OwnLights{"none_on_the_stage", "\"spotLight1\", \"sun\"", {},
+                                "the instance's lights (\"spotLight1\", \"sun\") are not on the preview's stage; it "
+                                "renders with the stage's lights (key, rim, fill, environment)"},
+                      OwnLights{"some_on_the_stage", "\"key\", \"sun\", \"rim\"", {"--lights", "key,rim"},
+                                "\"sun\" not on the preview's stage (its lights: key, rim, fill, environment); the "
+                                "instance renders with the rest of its list"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(SceneFiles, PrintingRefusesWhatIsNotAMaterialAndWritesNothing)
 {
     const std::string folder = test_folder();
@@ -234,8 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneFile{"another_language", "[material]\nname = velvet\n", {}, "@/scene.mi:1:1: expected a statement"},
         BadSceneFile{"connection", "shader \"m\" \"napSheen\" (\n    \"diffuse_color\" = \"tex\"\n)\n", {},
                      "@/scene.mi:2:21: \"diffuse_color\" is connected to shader \"tex\""},
-        BadSceneFile{"unknown_light", "shader \"m\" \"napSheen\" (\n    \"lights\" [ \"key\", \"sun\" ]\n)\n", {},
-                     "@/scene.mi:2:23: no light \"sun\" in the preview's scene (its lights: key, rim, fill, environment)"},
         BadSceneFile{"missing_file", "", {"--mi", "@/nowhere.mi"}, "cannot read @/nowhere.mi"},
         BadSceneFile{"device", "", {"--mi", "/dev/zero"}, "cannot read /dev/zero: it is a device, not a regular file"},
         BadSceneFile{"with_a_preset", kOne, {"--preset", "velvet"}, "--mi and --preset cannot be combined"}),

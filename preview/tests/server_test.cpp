@@ -16,6 +16,7 @@
 #include "image/image_files.h"
 #include "preview_runs.h"
 #include "server_process.h"
+#include "test_environment.h"
 
 namespace preview_test {
 namespace {
@@ -40,6 +41,8 @@ const LookCase kLooks[] = {
       "off", "--size", "40x32"}},
     {"light_list", "light-mode=2&lights=key&sky=0.5&gather-samples=3&size=36&spp=3",
      {"--light-mode", "2", "--lights", "key", "--sky", "0.5", "--gather-samples", "3", "--size", "36", "--spp", "3"}},
+    {"exposure_and_view", "preset=satin&exposure=1.5&view=clipping&size=32&spp=2",
+     {"--preset", "satin", "--exposure", "1.5", "--view", "clipping", "--size", "32", "--spp", "2"}},
 };
 
 httplib::Result get(int port, const std::string& target)
@@ -84,9 +87,15 @@ TEST_P(ServedLooks, ImageAndInstanceAreTheCommandLines)
         const Args spp = std::string(quality) == "quick" ? Args{"--spp", "1"} : Args{};
         EXPECT_TRUE(same_bits(exr_of(served->body, folder + "/served.exr"), render(look.flags + spp, quality)));
     }
+    // The PNG shows the full image's light through the look's exposure and view, as the command line's does.
     const httplib::Result png = get(server.port(), std::string("/api/render?") + look.query);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    const std::string png_path = folder + "/served.png";
+    std::ofstream(png_path, std::ios::binary) << png->body;
+    const ProgramRun written = run_preview(look.flags + Args{"-q", "-o", folder + "/written.png"});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_EQ(preview::read_png_pixels(png_path).rgb, preview::read_png_pixels(folder + "/written.png").rgb);
     const ProgramRun printed = run_preview(look.flags + Args{"--print-mi"});
     const httplib::Result mi = get(server.port(), std::string("/api/mi?") + look.query);
     ASSERT_TRUE(mi);
@@ -95,6 +104,55 @@ TEST_P(ServedLooks, ImageAndInstanceAreTheCommandLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServedLooks, ::testing::ValuesIn(kLooks));
+
+// A file given to --serve is read before the server listens: a bad one is
+// refused at once, as the command line refuses it, and no page opens.
+TEST(Server, RefusesABadFileBeforeItListens)
+{
+    const std::string folder = test_folder();
+    std::ofstream(folder + "/empty.obj") << "# nothing\n";
+    const struct {
+        Args args;
+        std::string says;
+    } kBad[] = {{{"--mesh", folder + "/nowhere.obj"}, folder + "/nowhere.obj"},
+                {{"--mesh", folder + "/empty.obj"}, folder + "/empty.obj"},
+                {{"--environment", folder + "/nowhere.exr"}, folder + "/nowhere.exr"},
+                {{"--preset", "satin"}, "--serve: --preset sets a look"}};
+    for (const auto& bad : kBad) {
+        SCOPED_TRACE(bad.says);
+        const ProgramRun run = run_preview(Args{"--serve", "--port", "0"} + bad.args);
+        EXPECT_EQ(run.exit_code, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "no address: the server did not start";
+    }
+}
+
+// A model and an environment given to --serve: the page starts with them, and
+// renders what the command line renders of them.
+TEST(Server, OffersTheModelAndEnvironmentItWasStartedWith)
+{
+    const std::string folder = test_folder();
+    const std::string model = std::string(NAPSHEEN_TEST_MESHES) + "/torus.obj";
+    const std::string environment = folder + "/patch.exr";
+    write_environment(environment, patch_environment(40.0f));
+    ServerProcess server(folder, {"--mesh", model, "--environment", environment});
+    const Args small = {"--size", "32", "--spp", "2"};
+    const struct {
+        const char* query;
+        Args flags;
+    } kServed[] = {{"size=32&spp=2", {"--mesh", model, "--environment", environment}},
+                   {"size=32&spp=2&mesh=none&environment-rotation=90&background=blurred",
+                    {"--environment", environment, "--environment-rotation", "90", "--background", "blurred"}}};
+    for (const auto& served : kServed) {
+        SCOPED_TRACE(served.query);
+        const httplib::Result result =
+            get(server.port(), std::string("/api/render?") + served.query + "&format=exr&quality=full");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200) << result->body;
+        EXPECT_TRUE(same_bits(exr_of(result->body, folder + "/served.exr"), render(served.flags + small, "flags")));
+    }
+}
 
 struct BadRequest {
     const char* name;

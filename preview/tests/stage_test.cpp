@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "preview_runs.h"
 #include "test_environment.h"
@@ -20,9 +21,9 @@ const Args kLobeImage = {"--size", "128", "--spp", "4", "--threads", "2"};
 // How much the silhouette band loses without the horizon lobe, and the
 // key-lit region without the retro lobe, as fractions of their brightness in
 // the default image; and how much brighter velvet's rim is than its middle.
-constexpr double kHorizonShare = 0.5;        // measured 0.77 (2026-12-12)
-constexpr double kRetroShare = 0.2;          // measured 0.28
-constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.9
+constexpr double kHorizonShare = 0.5;        // measured 0.67 (2026-12-13, the retuned default)
+constexpr double kRetroShare = 0.2;          // measured 0.34
+constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.75
 constexpr int kBand = 3;   // pixels from the background: the silhouette band
 constexpr int kMiddle = 12; // and from here on: the cloth's middle
 
@@ -124,6 +125,61 @@ TEST(Environment, ABrightPatchLightsTheSideItIsOn)
     EXPECT_NEAR(left_lit_left, right_lit_right, 0.05 * left_lit_left); // mirror images
 }
 
+double rms(const preview::Image& a, const preview::Image& b)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        sum += std::pow(static_cast<double>(a.pixels[i] - b.pixels[i]), 2.0);
+    return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, a.pixels.size())));
+}
+
+TEST(Environment, RotationTurnsItsLightAndItsBackgroundToTheLeft)
+{
+    // The patch at 70 degrees to the left, turned by -140, is the patch at 70
+    // degrees to the right, up to how each falls on the texels.
+    const std::string left = environment_file("left", patch_environment(70.0f));
+    const std::string right = environment_file("right", patch_environment(-70.0f));
+    const preview::Image target = render(kSphereUnderTheEnvironment + Args{"--environment", right}, "right");
+    const preview::Image turned = render(
+        kSphereUnderTheEnvironment + Args{"--environment", left, "--environment-rotation", "-140"}, "turned");
+    const preview::Image unturned = render(kSphereUnderTheEnvironment + Args{"--environment", left}, "unturned");
+    RecordProperty("turned_rms", std::to_string(rms(turned, target)));
+    EXPECT_LT(rms(turned, target), 0.1 * rms(unturned, target));
+}
+
+// What camera rays see of the environment changes; the cloth's light does not.
+TEST(Environment, BackgroundShownBlurredOrHiddenLightsTheClothAlike)
+{
+    const std::string patch = environment_file("patch", patch_environment(20.0f));
+    const Args scene = kSphereUnderTheEnvironment + Args{"--environment", patch, "--lights", "key,environment"};
+    const preview::Image shown = render(scene, "shown");
+    ASSERT_FALSE(shown.pixels.empty());
+    for (const char* background : {"blurred", "hidden"}) {
+        SCOPED_TRACE(background);
+        const preview::Image other = render(scene + Args{"--background", background}, background);
+        int cloth = 0, same_cloth = 0, behind = 0, black_behind = 0, same_behind = 0;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const bool same = std::memcmp(shown.at(x, y), other.at(x, y), 4 * sizeof(float)) == 0;
+                if (shown.at(x, y)[3] == 1.0f) {
+                    ++cloth;
+                    same_cloth += same ? 1 : 0;
+                } else if (shown.at(x, y)[3] == 0.0f) {
+                    ++behind;
+                    same_behind += same ? 1 : 0;
+                    const float* p = other.at(x, y);
+                    black_behind += p[0] == 0.0f && p[1] == 0.0f && p[2] == 0.0f ? 1 : 0;
+                }
+            }
+        EXPECT_EQ(same_cloth, cloth);
+        EXPECT_LT(same_behind, behind / 2) << "the background changes";
+        if (std::string(background) == "hidden")
+            EXPECT_EQ(black_behind, behind);
+        else
+            EXPECT_EQ(black_behind, 0);
+    }
+}
+
 TEST(Environment, ReachesTheClothOnlyAsALight)
 {
     // Listed as no light, and with no backdrop to bounce from, the
@@ -165,6 +221,40 @@ TEST(Meshes, NormalsComputedForAModelWithoutThemMatchItsSmoothNormals)
     }
     ASSERT_GT(covered, 500);
     EXPECT_LT(difference / (3.0 * covered), 0.03 * cloth_mean(given));
+}
+
+// A z-up copy of a y-up model: each vertex (x, y, z) written as (x, -z, y),
+// the numbers' own text moved, so that standing it up again gives the same
+// numbers (but for the sign of a zero, which may turn a sample's frame).
+std::string z_up_copy(const std::string& model)
+{
+    const auto negated = [](const std::string& number) {
+        return number[0] == '-' ? number.substr(1) : "-" + number;
+    };
+    std::ifstream in(model);
+    const std::string path = test_folder() + "/z-up.obj";
+    std::ofstream out(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string tag, x, y, z;
+        if (fields >> tag >> x >> y >> z && tag == "v")
+            out << "v " << x << ' ' << negated(z) << ' ' << y << '\n';
+        else
+            out << line << '\n';
+    }
+    return path;
+}
+
+TEST(Meshes, AZUpModelStandsUpWithItsUpAxisGiven)
+{
+    const Args scene = {"--size", "48", "--spp", "2", "--threads", "2"};
+    const std::string z_up = z_up_copy(kMeshes + "/torus.obj");
+    const preview::Image original = render(scene + Args{"--mesh", kMeshes + "/torus.obj"}, "y-up");
+    const double stood_up = rms(render(scene + Args{"--mesh", z_up, "--mesh-up", "z"}, "stood-up"), original);
+    const double on_its_back = rms(render(scene + Args{"--mesh", z_up}, "on-its-back"), original);
+    RecordProperty("stood_up_rms", std::to_string(stood_up));
+    EXPECT_LT(stood_up, 1e-3);
+    EXPECT_GT(on_its_back, 0.02);
 }
 
 // The fraction of the image the cloth covers.
@@ -221,6 +311,15 @@ TEST(Camera, DistanceAndFieldOfViewFrameTheCloth)
     EXPECT_GT(far_narrow, 3.0 * far);
 }
 
+TEST(Meshes, ScaleSizesTheModelAgainstTheStage)
+{
+    const Args scene = {"--mesh", kMeshes + "/torus.obj", "--distance", "8", "--size", "64", "--spp", "1"};
+    const double full = coverage(render(scene, "full"));
+    const double half = coverage(render(scene + Args{"--mesh-scale", "0.5"}, "half"));
+    EXPECT_GT(half, 0.15 * full); // a quarter of the area, give or take the perspective
+    EXPECT_LT(half, 0.35 * full);
+}
+
 TEST(Camera, AngleTurnsTheClothAndNotTheStage)
 {
     // A ball looks the same from every side under the same lights, but a
@@ -261,6 +360,30 @@ TEST(Gallery, OneSwatchPerPresetEachAsItsOwnRender)
         EXPECT_GT(label, 5) << names[i];
     }
 }
+
+// Floor that the camera sees and no light reaches (under a gap between the
+// cloth and the floor) is black in every sample. Shapes that lie on the
+// floor with no such gap, seen from the front and from behind.
+class FloorBesideTheCloth : public ::testing::TestWithParam<Staged> {};
+
+TEST_P(FloorBesideTheCloth, IsNeverPureBlack)
+{
+    const preview::Image image = render(GetParam().args + Args{"--size", "128", "--spp", "4"}, "floor");
+    ASSERT_FALSE(image.pixels.empty());
+    int black = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float* p = image.at(x, y);
+            black += p[0] == 0.0f && p[1] == 0.0f && p[2] == 0.0f ? 1 : 0;
+        }
+    EXPECT_EQ(black, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, FloorBesideTheCloth,
+                         ::testing::Values(Staged{"cloth", {}}, Staged{"cloth_from_behind", {"--camera-angle", "180"}},
+                                           Staged{"cloth_from_above", {"--camera-elevation", "60"}},
+                                           Staged{"cushion", {"--shape", "cushion"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class StageThreads : public ::testing::TestWithParam<Staged> {};
 

@@ -69,11 +69,14 @@ TEST(Settings, NamesAreUniqueAndThePageKnowsItsControls)
             EXPECT_LT(row.page->low, row.page->high);
         }
     }
-    // The material's fields and the preset are on the page; the files a run reads are not.
+    // The material's fields and the preset are on the page; the files a run
+    // reads are a choice the server fills in, which names no path.
     EXPECT_TRUE(preview::setting_named("retro-spread")->page);
     EXPECT_TRUE(preview::setting_named("preset")->page);
-    EXPECT_FALSE(preview::setting_named("mesh")->page);
-    EXPECT_FALSE(preview::setting_named("environment")->page);
+    for (const char* file : {"mesh", "environment"}) {
+        ASSERT_TRUE(preview::setting_named(file)->page) << file;
+        EXPECT_EQ(preview::setting_named(file)->page->choices, preview::kNoFile) << file;
+    }
 }
 
 struct Refused {

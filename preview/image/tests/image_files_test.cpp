@@ -1,4 +1,4 @@
-// The tone map's curve, and images encoded in memory as the files are
+// The view transforms, and images encoded in memory as the files are
 // written: the same bytes, the text they embed read back.
 #include <gtest/gtest.h>
 
@@ -12,29 +12,77 @@
 
 #include "image/encoded_image.h"
 #include "image/image_files.h"
-#include "image/tone_map.h"
+#include "image/view_transform.h"
 
 namespace preview_test {
 namespace {
 
-TEST(ToneMap, KeepsTheLowValuesAndRollsOffTheHighOnes)
+using Pixel = std::array<uint8_t, 3>;
+
+TEST(ViewTransform, FilmicKeepsMidtonesAndRollsOffHighlightsSmoothly)
 {
-    for (const float x : {0.0f, 0.1f, 0.5f, 0.8f})
-        EXPECT_EQ(preview::tone_map(x), x);
-    EXPECT_EQ(preview::tone_map(-1.0f), 0.0f);
-    float last = preview::tone_map(0.8f);
-    for (int step = 81; step < 800; ++step) {
+    for (const float x : {0.0f, 0.1f, 0.18f, 0.5f})
+        EXPECT_EQ(preview::filmic_curve(x), x);
+    EXPECT_EQ(preview::filmic_curve(-1.0f), 0.0f);
+    EXPECT_EQ(preview::filmic_curve(std::numeric_limits<float>::infinity()), 1.0f);
+    float last = preview::filmic_curve(0.5f);
+    for (int step = 51; step < 10000; ++step) {
         const float x = 0.01f * static_cast<float>(step);
-        const float mapped = preview::tone_map(x);
-        EXPECT_GE(mapped, last) << x;
-        EXPECT_LE(mapped, 1.0f) << x; // towards 1, which float rounding reaches
+        const float mapped = preview::filmic_curve(x);
+        EXPECT_GT(mapped, last) << x; // every highlight keeps its own level
+        EXPECT_LT(mapped, 1.0f) << x;
         last = mapped;
     }
-    // No kink at 0.8: the shoulder starts with slope 1.
-    EXPECT_NEAR((preview::tone_map(0.801f) - 0.8f) / 0.001f, 1.0f, 0.01f);
-    const std::array<uint8_t, 3> nan = preview::display_pixel({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
-    EXPECT_EQ(nan, (std::array<uint8_t, 3>{255, 0, 255}));
+    // No kink at the knee: the shoulder starts with slope 1.
+    EXPECT_NEAR((preview::filmic_curve(0.5001f) - 0.5f) / 0.0001f, 1.0f, 0.01f);
+    // The top 8-bit code only at about 57: nearly 6 stops above standard's white.
+    EXPECT_LT(preview::srgb_byte(preview::filmic_curve(56.0f)), 255);
+    EXPECT_EQ(preview::srgb_byte(preview::filmic_curve(59.0f)), 255);
 }
+
+struct Shown {
+    const char* what;
+    preview::Rgb linear;
+    preview::Display display;
+    Pixel expected;
+};
+
+void PrintTo(const Shown& row, std::ostream* out) { *out << row.what; }
+
+class Views : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(Views, ShowLightAsNamed)
+{
+    EXPECT_EQ(preview::display_pixel(GetParam().linear, GetParam().display), GetParam().expected);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+using preview::View;
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, Views,
+    ::testing::Values(
+        // Below the filmic knee both views are the sRGB curve: 0.5 is code 188, 0.25 code 137.
+        Shown{"standard_midtone", {0.5f, 0.25f, 0.0f}, {0.0f, View::standard}, {188, 137, 0}},
+        Shown{"filmic_midtone", {0.5f, 0.25f, 0.0f}, {0.0f, View::filmic}, {188, 137, 0}},
+        // Above 1 standard clips and filmic keeps the levels apart.
+        Shown{"standard_clips", {1.5f, 3.0f, 1.0f}, {0.0f, View::standard}, {255, 255, 255}},
+        Shown{"filmic_keeps_highlights", {1.5f, 3.0f, 1.0f}, {0.0f, View::filmic}, {235, 245, 225}},
+        // Each stop doubles the light: 0.125 up 2 stops is 0.5, 1 down 1 stop is 0.5.
+        Shown{"exposure_up", {0.125f, 0.125f, 0.125f}, {2.0f, View::standard}, {188, 188, 188}},
+        Shown{"exposure_down", {1.0f, 2.0f, 0.5f}, {-1.0f, View::filmic}, {188, 225, 137}},
+        // Clipping: red where a channel passes 1, blue where all show black,
+        // the standard view's brightness elsewhere.
+        Shown{"clipping_over", {0.1f, 1.01f, 0.1f}, {0.0f, View::clipping}, {255, 0, 0}},
+        Shown{"clipping_over_after_exposure", {0.6f, 0.1f, 0.1f}, {1.0f, View::clipping}, {255, 0, 0}},
+        Shown{"clipping_under", {1e-5f, 0.0f, 1e-4f}, {0.0f, View::clipping}, {0, 0, 255}},
+        Shown{"clipping_grey", {0.5f, 0.5f, 0.5f}, {0.0f, View::clipping}, {188, 188, 188}},
+        Shown{"clipping_at_white", {1.0f, 1.0f, 1.0f}, {0.0f, View::clipping}, {255, 255, 255}},
+        // NaN shows magenta in every view.
+        Shown{"nan_standard", {kNaN, 0.0f, 0.0f}, {0.0f, View::standard}, {255, 0, 255}},
+        Shown{"nan_filmic", {0.0f, kNaN, 0.0f}, {0.0f, View::filmic}, {255, 0, 255}},
+        Shown{"nan_clipping", {0.0f, 0.0f, kNaN}, {0.0f, View::clipping}, {255, 0, 255}}),
+    [](const auto& row) { return std::string(row.param.what); });
 
 preview::Image gradient()
 {
@@ -98,7 +146,7 @@ TEST(EncodedImages, FastestPngsHoldTheSamePixels)
     const preview::ImageText text = {{"napSheen.command", "napsheen-preview --spp=1"}};
     const std::string smallest = preview::encoded_image(image, preview::ImageFormat::png, text);
     const std::string fastest =
-        preview::encoded_image(image, preview::ImageFormat::png, text, preview::PngCompression::fastest);
+        preview::encoded_image(image, preview::ImageFormat::png, text, preview::kChartDisplay, preview::PngCompression::fastest);
     EXPECT_NE(fastest, smallest) << "compressed otherwise";
     const std::vector<uint8_t> pixels = decoded_png(smallest);
     ASSERT_EQ(pixels.size(), 61u * 40u * 3u);

@@ -56,6 +56,44 @@ TEST(Looks, BecomeTheCommandLinesOptions)
     }
 }
 
+// The page never names a file: it takes the stage's own or the one given
+// to --serve, which a look that leaves the setting out starts with.
+TEST(Looks, NameOnlyTheFilesGivenToTheServer)
+{
+    const preview::ServedFiles files{"127.0.0.1", 0, "/models/chair.obj", "/light/sunset.exr"};
+    const auto stage = [&files](const Look& look) {
+        const Options options = preview::options_for_look(look, files);
+        return std::pair{options.scene.stage.mesh, options.scene.stage.environment};
+    };
+    using Files = std::pair<std::string, std::string>;
+    EXPECT_EQ(stage({}), (Files{"/models/chair.obj", "/light/sunset.exr"}));
+    EXPECT_EQ(stage({{"mesh", "none"}}), (Files{"", "/light/sunset.exr"}));
+    EXPECT_EQ(stage({{"mesh", "given"}, {"environment", "none"}}), (Files{"/models/chair.obj", ""}));
+    for (const Look& path : {Look{{"mesh", "/models/chair.obj"}}, Look{{"environment", "/etc/passwd"}},
+                             Look{{"environment", ""}}}) {
+        SCOPED_TRACE(path.front().second);
+        try {
+            preview::options_for_look(path, files);
+            FAIL() << "taken";
+        } catch (const preview::SettingFailure& failure) {
+            EXPECT_EQ(failure.setting, path.front().first);
+            EXPECT_NE(std::string(failure.what()).find("is not a file the page offers (none, or given: the one given "
+                                                       "to --serve)"),
+                      std::string::npos)
+                << failure.what();
+        }
+    }
+    // The schema offers the file by its name, and starts with it.
+    const json schema = json::parse(preview::web_schema_json(files));
+    for (const json& group : schema["groups"])
+        for (const json& control : group["controls"])
+            if (control["key"] == "mesh") {
+                EXPECT_EQ(control["default"], "given");
+                ASSERT_EQ(control["choices"].size(), 2u);
+                EXPECT_EQ(control["choices"][1]["label"], "chair.obj");
+            }
+}
+
 struct Refused {
     const char* name;
     Look look;
@@ -83,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     Looks, RefusedLooks,
     ::testing::Values(
         Refused{"unknown_key", {{"sise", "4"}}, "sise", "'sise' is not a setting of the page"},
-        Refused{"a_file_of_the_command_line", {{"mesh", "/etc/passwd"}}, "mesh", "is not a setting of the page"},
+        Refused{"a_path_for_a_file", {{"mesh", "/etc/passwd"}}, "mesh",
+                "mesh: '/etc/passwd' is not a file the page offers (none)"},
+        Refused{"the_given_file_when_none_was", {{"environment", "given"}}, "environment",
+                "environment: 'given' is not a file the page offers (none)"},
         Refused{"a_run_flag", {{"output", "x.png"}}, "output", "is not a setting of the page"},
         Refused{"given_twice", {{"spp", "2"}, {"size", "9"}, {"spp", "3"}}, "spp", "spp is given twice"},
         Refused{"malformed_after_a_good_one", {{"size", "64"}, {"key-angle", "left"}}, "key-angle",
@@ -127,6 +168,8 @@ TEST(Looks, WarnAsTheirFlagsWould)
         {{{"link", "key"}, {"light-mode", "0"}},
          {"--link has no effect: the cloth's links choose lights only with --light-mode 1"}},
         {{{"link", "key"}, {"light-mode", "1"}}, {}},
+        {{{"exposure", "1.5"}, {"view", "clipping"}}, {}}, // the page shows a PNG
+        {{{"mesh-up", "z"}}, {"--mesh-up has no effect: they apply to a model given with --mesh"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(preview::look_warnings(c.look), c.warnings) << ::testing::PrintToString(preview::look_arguments(c.look));

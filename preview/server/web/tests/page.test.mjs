@@ -123,7 +123,7 @@ test("a newer edit wins: no older look is shown after a newer one", async () => 
     new MutationObserver(() => window.shownLooks.push(document.getElementById("current").dataset.look))
       .observe(document.getElementById("current"), { attributes: true, attributeFilter: ["data-look"] });
   });
-  const values = [0.25, 0.3, 0.45, 0.5, 0.6];
+  const values = [0.25, 0.35, 0.45, 0.5, 0.6]; // none the preset's own, which the address leaves out
   for (const value of values) await drag("retro-spread", value);
   const last = `retro-spread=0.6&${start}`;
   await fullImageOf(last);
