@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -24,6 +26,7 @@
 #include "server/web_assets.h"
 #include "server/web_schema.h"
 #include "stage/scene_setup.h"
+#include "util/interruption.h"
 
 namespace preview {
 
@@ -305,14 +308,13 @@ int bind(httplib::Server& server, const ServeSettings& settings)
                   " (in use, or not an address of this machine)");
 }
 
-// SIGINT, SIGTERM and SIGHUP stop the server; every thread started after this has them blocked.
+// Every signal that ends a command-line run (interruption.h) stops the
+// server, but for SIGPIPE, which a client gone mid-answer sends; every
+// thread started after this has them blocked.
 sigset_t stop_signals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
+    sigset_t signals = handled_signals();
+    sigdelset(&signals, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
 }
@@ -345,14 +347,21 @@ void serve(const Options& options, const LoadedShader& shader)
 
     // A listener that ends by itself (its socket failed) wakes the wait below as a signal would:
     // every thread blocks SIGTERM, so it waits for sigwait.
-    std::thread listener([&server] {
+    std::atomic<bool> listening{true};
+    std::thread listener([&server, &listening] {
         if (!server.listen_after_bind())
             kill(getpid(), SIGTERM);
+        listening = false;
     });
     int signal_number = 0;
     sigwait(&signals, &signal_number);
     served.jobs.close(); // a render in progress would hold up the stop
-    server.stop();
+    // A stop that comes before the listener has started is not heard by it:
+    // asked again until it has ended.
+    while (listening) {
+        server.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     listener.join();
     std::cerr << "napsheen-preview: stopped serving\n";
 }

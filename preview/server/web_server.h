@@ -1,7 +1,8 @@
 // napsheen-preview --serve: the look-development page and the renders it
 // asks for, from the library loaded once. Listens on 127.0.0.1 unless
 // another address is asked for (with a warning), prints the page's address
-// on standard output, and serves until SIGINT or SIGTERM.
+// on standard output, and serves until SIGINT, SIGTERM or another signal
+// that ends a command-line run (interruption.h).
 //
 //   GET /, /app.js, /style.css   the page, built into the program
 //   GET /api/schema              the controls (web_schema.h)

@@ -81,11 +81,11 @@ ServerProcess::~ServerProcess()
         stop();
 }
 
-int ServerProcess::stop(int patience_seconds)
+int ServerProcess::stop(int patience_seconds, int signal)
 {
     if (pid_ <= 0)
         return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     for (int waited = 0; waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
         if (waited == patience_seconds * 20) {

@@ -3,6 +3,7 @@
 #ifndef NAPSHEEN_PREVIEW_TESTS_SERVER_PROCESS_H
 #define NAPSHEEN_PREVIEW_TESTS_SERVER_PROCESS_H
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -21,9 +22,10 @@ public:
 
     int port() const { return port_; }
 
-    // SIGTERM, then its exit code (-1 when it did not exit normally; -2
-    // when it had not exited after `patience_seconds`, and was killed).
-    int stop(int patience_seconds = 60);
+    // `signal` (SIGTERM unless told), then its exit code (-1 when it did
+    // not exit normally; -2 when it had not exited after
+    // `patience_seconds`, and was killed).
+    int stop(int patience_seconds = 60, int signal = SIGTERM);
 
 private:
     void start(const std::string& temporary, const std::vector<std::string>& extra);

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -249,6 +250,17 @@ TEST(Server, StopsOnSigtermLeavingNothingBehind)
     }
     EXPECT_EQ(server.stop(), 0);
     EXPECT_TRUE(fs::is_empty(folder)) << "the server left files in its TMPDIR " << folder;
+}
+
+TEST(Server, EverySignalThatEndsARunStopsItCleanly)
+{
+    for (const int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string folder = test_folder();
+        ServerProcess server(folder);
+        EXPECT_EQ(server.stop(30, signal), 0);
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
 }
 
 TEST(Server, SigtermStopsARenderInProgress)
