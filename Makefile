@@ -63,8 +63,9 @@ NATIVE_CMAKE = -DNAPSHEEN_COMPARED_RESULTS="win32=$(abspath $(BUILD_WIN32))/case
 
 .PHONY: help build check preview test dist bench clean
 
-# `make help` shows the documented targets (their `##` text) by group; one
-# that no group names is listed last.
+# `make help` shows the documented targets (their `##` text, or a comment
+# line of the same form for targets a template makes) by group; one that no
+# group names is listed last.
 HELP_GROUPS     = everyday platforms release quality benchmarks
 HELP_everyday   = build check preview test preview-references docs-images docs-parameters web-screenshot clean help
 HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
@@ -74,7 +75,7 @@ HELP_benchmarks = bench bench-binding bench-preview bench-render bench-web
 
 help: ## the targets by group, a line each
 	@awk -v groups='$(foreach g,$(HELP_GROUPS),$(g):$(HELP_$(g));)' ' \
-	  /^[a-z0-9-]+:.*## / { t = $$0; sub(/:.*/, "", t); d = $$0; sub(/^[^#]*## /, "", d); doc[t] = d } \
+	  /^(# )?[a-z0-9-]+:.*## / { t = $$0; sub(/^# /, "", t); sub(/:.*/, "", t); d = $$0; sub(/^.*## /, "", d); doc[t] = d } \
 	  END { n = split(groups, list, ";"); \
 	    for (i = 1; i <= n; i++) { if (split(list[i], g, ":") < 2) continue; sub(/^ +/, "", g[1]); \
 	      printf "%s%s:\n", (i > 1 ? "\n" : ""), g[1]; \
@@ -200,44 +201,34 @@ web-screenshot: build ## docs/web.png: the look-development page, as the README 
 	NAPSHEEN_PREVIEW=$(BUILD)/preview/napsheen-preview NAPSHEEN_NODE_MODULES=$(abspath $(BUILD))/preview/tests/page-tests/node_modules \
 	  node preview/server/web/tests/screenshot.mjs docs/web.png
 
-# --- Windows i386: napSheen.dll cross-built with mingw-w64, tested under Wine
-# (a prefix of its own inside the build tree, made by the first test run).
-# Where this machine runs no i386 programs, or NAPSHEEN_I386=emulated, the
+# --- Windows: napSheen.dll for i386 (win32) and x64 (win64) hosts, each
+# cross-built with mingw-w64 from the same sources in its own tree and tested
+# under Wine in a prefix inside that tree (made by the first test run). Where
+# this machine runs no i386 programs, or NAPSHEEN_I386=emulated, the i386
 # tests run in the i386 machine (scripts/i386/machine).
-
-.PHONY: build-win32 test-win32 dist-win32 clean-win32
-
-build-win32: | deps ## the Windows i386 DLL and its tests
-	cmake -S . -B $(BUILD_WIN32) -G Ninja --toolchain cmake/i686-w64-mingw32.cmake
-	cmake --build $(BUILD_WIN32)
-
-test-win32: build-win32 ## the Windows i386 tests under Wine
-	ctest --test-dir $(BUILD_WIN32) --output-on-failure -L win32 -j $(JOBS)
-
-dist-win32: build-win32 ## dist/windows-i386/napSheen.dll
-	$(call ship,i686-w64-mingw32-strip,tests/win32/check_pe_exports.sh,$(BUILD_WIN32)/shader/napSheen.dll,dist/windows-i386/napSheen.dll)
-
-clean-win32: ## remove the Windows i386 build tree
-	rm -rf $(BUILD_WIN32)
-
-# --- Windows x64: napSheen.dll for 64-bit hosts, cross-built from the same
-# sources, tested under Wine in a 64-bit prefix inside its build tree (made
-# by the first test run)
-
-.PHONY: build-win64 test-win64 dist-win64 clean-win64
-
-build-win64: | deps ## the Windows x64 DLL and its tests
-	cmake -S . -B $(BUILD_WIN64) -G Ninja --toolchain cmake/x86_64-w64-mingw32.cmake
-	cmake --build $(BUILD_WIN64)
-
-test-win64: build-win64 ## the Windows x64 tests under Wine
-	ctest --test-dir $(BUILD_WIN64) --output-on-failure -L win64 -j $(JOBS)
-
-dist-win64: build-win64 ## dist/windows-x64/napSheen.dll
-	$(call ship,x86_64-w64-mingw32-strip,tests/win32/check_pe_exports.sh --machine x86-64,$(BUILD_WIN64)/shader/napSheen.dll,dist/windows-x64/napSheen.dll)
-
-clean-win64: ## remove the Windows x64 build tree
-	rm -rf $(BUILD_WIN64)
+# $(call windows_build,NAME,TREE,TOOLCHAIN,PE MACHINE,DIST FOLDER)
+define windows_build
+.PHONY: build-$(1) test-$(1) dist-$(1) clean-$(1)
+build-$(1): | deps
+	cmake -S . -B $(2) -G Ninja --toolchain cmake/$(3).cmake
+	cmake --build $(2)
+test-$(1): build-$(1)
+	ctest --test-dir $(2) --output-on-failure -L $(1) -j $$(JOBS)
+dist-$(1): build-$(1)
+	$$(call ship,$(3)-strip,tests/win32/check_pe_exports.sh --machine $(4),$(2)/shader/napSheen.dll,dist/$(5)/napSheen.dll)
+clean-$(1):
+	rm -rf $(2)
+endef
+$(eval $(call windows_build,win32,$(BUILD_WIN32),i686-w64-mingw32,i386,windows-i386))
+$(eval $(call windows_build,win64,$(BUILD_WIN64),x86_64-w64-mingw32,x86-64,windows-x64))
+# build-win32: ## the Windows i386 DLL and its tests
+# test-win32: ## the Windows i386 tests under Wine
+# dist-win32: ## dist/windows-i386/napSheen.dll
+# clean-win32: ## remove the Windows i386 build tree
+# build-win64: ## the Windows x64 DLL and its tests
+# test-win64: ## the Windows x64 tests under Wine
+# dist-win64: ## dist/windows-x64/napSheen.dll
+# clean-win64: ## remove the Windows x64 build tree
 
 # --- 32-bit big-endian PowerPC: napSheen.so cross-built, tested under qemu-ppc
 
