@@ -57,14 +57,15 @@ TEST_P(AlbedoPlot, DrawsAnyAlbedoWithBoundedTicks)
     const preview::Image plot = preview::albedo_plot(rows, preview::default_font_path());
     ASSERT_EQ(plot.width, 640);
     ASSERT_EQ(plot.height, 400);
-    // The red curve shows within the axes (the legend above them is red too).
-    bool red = false;
-    for (int y = 40; y <= 350 && !red; ++y)
-        for (int x = 60; x <= 620 && !red; ++x) {
+    // The curves show within the axes: the three channels are equal, so the
+    // blue one, drawn last, covers the others (the legend above is blue too).
+    bool curve = false;
+    for (int y = 40; y <= 350 && !curve; ++y)
+        for (int x = 60; x <= 620 && !curve; ++x) {
             const preview::Rgb p = plot.rgb(x, y);
-            red = p.r > 0.9f && p.g < 0.2f && p.b < 0.2f;
+            curve = p.b > 0.9f && p.r < 0.3f && p.g < 0.5f;
         }
-    EXPECT_TRUE(red || !std::isfinite(c.value)) << "no red curve";
+    EXPECT_TRUE(curve || !std::isfinite(c.value)) << "no curve";
 
     const preview::AlbedoAxis axis = preview::albedo_axis(rows);
     EXPECT_GE(axis.ticks, 2);
@@ -76,7 +77,7 @@ TEST_P(AlbedoPlot, DrawsAnyAlbedoWithBoundedTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AlbedoPlot, ::testing::ValuesIn(kPlots),
-                         [](const ::testing::TestParamInfo<PlotCase>& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AlbedoAxis, OrdinaryAlbedosKeepTheirAxis)
 {
