@@ -34,8 +34,15 @@ private:
     int port_ = 0;
 };
 
+// A new connection to 127.0.0.1:port (its socket, -1 when refused), which
+// gives up a read or a write after `patience_seconds`.
+int connect_to(int port, int patience_seconds = 30);
+
+// "Host: 127.0.0.1:port\r\n": the header every request the server serves has.
+std::string host_line(int port);
+
 // Sends `text` as it is on a new connection to 127.0.0.1:port and reads
-// until the server closes it.
+// until the server closes it (or 30 s pass without a byte).
 std::string raw_exchange(int port, const std::string& text);
 
 } // namespace preview_test

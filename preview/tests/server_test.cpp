@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -133,6 +136,8 @@ TEST(Server, BadRequestsNameTheField)
         {"client_with_a_slash", "/api/render?client=a/b", 400, "client"},
         {"albedo_of_a_bad_look", "/api/albedo?retro-weight=-1", 400, "retro-weight"},
         {"instance_of_a_bad_look", "/api/mi?sheen-color=red", 400, "sheen-color"},
+        {"value_not_utf8", "/api/mi?preset=%ff", 400, "preset"},
+        {"colour_not_utf8", "/api/render?diffuse-color=0.5,%c0%af,0", 400, "diffuse-color"},
     };
     ServerProcess server(test_folder());
     for (const BadRequest& bad : kBad) {
@@ -152,7 +157,8 @@ TEST(Server, ServesThePageAndNoOtherFile)
     ServerProcess server(test_folder());
     for (const char* page : {"/", "/index.html", "/app.js", "/style.css"}) {
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + page +
-                                                                   " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+                                                                   " HTTP/1.1\r\n" + host_line(server.port()) +
+                                                                   "Connection: close\r\n\r\n");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << page;
     }
     const char* kAttempts[] = {
@@ -172,7 +178,8 @@ TEST(Server, ServesThePageAndNoOtherFile)
     for (const char* attempt : kAttempts) {
         SCOPED_TRACE(attempt);
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + attempt +
-                                                                   " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+                                                                   " HTTP/1.1\r\n" + host_line(server.port()) +
+                                                                   "Connection: close\r\n\r\n");
         EXPECT_TRUE(answer.rfind("HTTP/1.1 404", 0) == 0 || answer.rfind("HTTP/1.1 400", 0) == 0) << answer;
         EXPECT_EQ(answer.find("root:"), std::string::npos);
         EXPECT_EQ(answer.find("cmake_minimum_required"), std::string::npos);
@@ -188,13 +195,10 @@ TEST(Server, ClientGoneMidRenderStopsItsRender)
         std::promise<void> sent;
         std::thread client([&] {
             const std::string request =
-                "GET /api/render?size=1024&spp=64&area-samples=16&gather-samples=32 HTTP/1.1\r\nHost: x\r\n\r\n";
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(server.port()));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                "GET /api/render?size=1024&spp=64&area-samples=16&gather-samples=32 HTTP/1.1\r\n" +
+                host_line(server.port()) + "\r\n";
+            const int fd = connect_to(server.port());
+            if (fd >= 0)
                 send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             close(fd);
@@ -276,6 +280,99 @@ TEST(Server, SigtermStopsARenderInProgress)
     EXPECT_TRUE(!answer || answer->status == 409);
 }
 
+// What a page elsewhere, a rebound name or a client with a body may send:
+// each refused before any work, naming the header at fault.
+TEST(Server, RequestsFromElsewhereAreRefusedBeforeAnyWork)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    const std::string maximal = "/api/render?size=1024&spp=64&area-samples=16&gather-samples=32";
+    struct Hostile {
+        const char* name;
+        std::string request;
+        const char* status;
+        const char* field;
+    };
+    const Hostile kHostile[] = {
+        {"rebound_name", "GET " + maximal + " HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n\r\n",
+         "400", "Host"},
+        {"no_host", "GET " + maximal + " HTTP/1.0\r\n\r\n", "400", "Host"},
+        {"cross_site_image", "GET " + maximal + " HTTP/1.1\r\nHost: " + own + "\r\nSec-Fetch-Site: cross-site\r\n\r\n",
+         "403", "Sec-Fetch-Site"},
+        {"other_origin", "GET /api/albedo?diffuse-color=100000000 HTTP/1.1\r\nHost: " + own +
+                             "\r\nOrigin: http://evil.example\r\n\r\n",
+         "403", "Origin"},
+        {"other_referer", "GET " + maximal + " HTTP/1.1\r\nHost: " + own + "\r\nReferer: http://evil.example/\r\n\r\n",
+         "403", "Referer"},
+        // The body is announced and never sent: the answer comes before it.
+        {"gigabyte_body", "POST /api/render HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: 1073741824\r\n\r\n",
+         "405", "method"},
+        {"body_with_a_get", "GET /api/mi HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: 1073741824\r\n\r\n", "413",
+         "body"},
+        {"chunked_body", "GET /api/mi HTTP/1.1\r\nHost: " + own + "\r\nTransfer-Encoding: chunked\r\n\r\n", "413",
+         "body"},
+        {"not_http", "GARBAGE\r\n\r\n", "400", "request"},
+    };
+    for (const Hostile& hostile : kHostile) {
+        SCOPED_TRACE(hostile.name);
+        const std::string answer = raw_exchange(port, hostile.request);
+        ASSERT_EQ(answer.rfind(std::string("HTTP/1.1 ") + hostile.status, 0), 0u) << answer;
+        const std::size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_EQ(json::parse(answer.substr(body + 4)).value("field", ""), hostile.field) << answer;
+    }
+    const json counts = status(port);
+    EXPECT_EQ(counts.value("renders_done", 1u), 0u) << counts.dump();
+    EXPECT_EQ(counts.value("waiting", 1u), 0u) << counts.dump();
+}
+
+// Sixteen clients that send their headers a line at a time hold no thread
+// for long: the server cuts each off, and answers others meanwhile.
+TEST(Server, SlowClientsStopNoServiceForOthers)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    constexpr int kSlowClients = 16;
+    constexpr int kMostLines = 60; // a line each 500 ms: 30 s, far beyond the server's deadline
+    std::atomic<int> slow_running{kSlowClients};
+    std::atomic<int> cut_off{0};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < kSlowClients; ++i)
+        slow.emplace_back([&] {
+            const int fd = connect_to(port);
+            std::string line = "GET /api/status HTTP/1.1\r\n" + host_line(port);
+            for (int sent = 0; fd >= 0 && sent < kMostLines; ++sent) {
+                if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+                    ++cut_off;
+                    break;
+                }
+                line = "X-Slow-" + std::to_string(sent) + ": 1\r\n";
+                pollfd watched{fd, POLLIN, 0};
+                if (poll(&watched, 1, 500) > 0) { // the server has closed, or answered the refusal
+                    ++cut_off;
+                    break;
+                }
+            }
+            if (fd >= 0)
+                close(fd);
+            --slow_running;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow client connected
+    int answered_meanwhile = 0;
+    for (int probe = 0; probe < 10; ++probe) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        const httplib::Result result = client.Get("/api/status");
+        if (result && result->status == 200 && slow_running == kSlowClients)
+            ++answered_meanwhile;
+    }
+    for (std::thread& thread : slow)
+        thread.join();
+    EXPECT_EQ(answered_meanwhile, 10) << "the slow clients held the server";
+    EXPECT_EQ(cut_off, kSlowClients) << "a slow client kept its connection for all its lines";
+}
+
 struct BadServeFlags {
     const char* name;
     Args args;
@@ -313,6 +410,10 @@ TEST(Server, AnotherAddressThanLoopbackWarns)
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("warning: listening on 0.0.0.0"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("http://0.0.0.0:"), std::string::npos) << run.out;
+    // Beyond loopback the page's address carries the token of this start.
+    const std::size_t token = run.out.find("/?token=");
+    ASSERT_NE(token, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find_first_not_of("0123456789abcdef", token + 8), token + 8 + 32) << run.out;
 }
 
 } // namespace
