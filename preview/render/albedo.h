@@ -5,6 +5,7 @@
 #ifndef NAPSHEEN_PREVIEW_ALBEDO_H
 #define NAPSHEEN_PREVIEW_ALBEDO_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ struct AlbedoRow {
     Rgb albedo;
 };
 
-std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader);
+// `stop`, asked before each view angle (a few tens of milliseconds each),
+// ends the measure early with the rows so far: for a server whose client
+// has gone or that is stopping.
+std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader,
+                                          const std::function<bool()>& stop = {});
 
 // The table, one row per angle; rows above 1 are marked.
 void print_albedo_table(const std::vector<AlbedoRow>& rows, std::ostream& out);

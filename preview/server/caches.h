@@ -4,6 +4,7 @@
 #ifndef NAPSHEEN_PREVIEW_SERVER_CACHES_H
 #define NAPSHEEN_PREVIEW_SERVER_CACHES_H
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,10 +36,13 @@ struct AlbedoPlot {
 };
 
 // The last material's albedo plot: the page asks for it with every image of
-// a look, and most edits leave the material as it is.
+// a look, and most edits leave the material as it is. A measure that `stop`
+// ends early (directional_albedo) is neither kept nor drawn: its plot is
+// empty.
 class AlbedoCache {
 public:
-    const AlbedoPlot& get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font);
+    AlbedoPlot get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font,
+                   const std::function<bool()>& stop = {});
     int measured() const { return measured_; }
 
 private:

@@ -232,13 +232,18 @@ void albedo_route(Served& served, const httplib::Request& request, httplib::Resp
     if (!job)
         return;
     AlbedoPlot plot;
-    if (!in_turn(served, *job, stop_of(served, *job),
+    const std::function<bool()> stop = stop_of(served, *job);
+    if (!in_turn(served, *job, stop,
                  [&] {
                      check_light_names(served, options);
-                     plot = served.albedo.get(options.material, served.shader, served.font);
+                     plot = served.albedo.get(options.material, served.shader, served.font, stop);
                  },
                  response))
         return;
+    if (plot.png.empty()) {
+        served.jobs.count_stop();
+        return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    }
     response.set_content(plot.png, "image/png");
     response.set_header("X-Napsheen-Albedo-Warning", plot.warning);
     no_store(response);
