@@ -9,10 +9,12 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -150,6 +152,22 @@ TEST(Server, BadRequestsNameTheField)
         EXPECT_EQ(body.value("field", ""), bad.field) << result->body;
         EXPECT_FALSE(body.value("error", "").empty());
     }
+}
+
+// The plot's work does not grow with the albedo: a colour of any size is
+// answered at once, and with no undefined behaviour (the sanitizer build
+// runs this too).
+TEST(Server, AlbedoOfAnyColourIsAnswered)
+{
+    ServerProcess server(test_folder());
+    for (const char* colour : {"100000", "100000000", "-100000", "3e38,0,1e-38"}) {
+        SCOPED_TRACE(colour);
+        const httplib::Result result = get(server.port(), std::string("/api/albedo?diffuse-color=") + colour);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200) << result->body;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+    }
+    EXPECT_EQ(server.stop(), 0);
 }
 
 TEST(Server, ServesThePageAndNoOtherFile)
@@ -371,6 +389,99 @@ TEST(Server, SlowClientsStopNoServiceForOthers)
         thread.join();
     EXPECT_EQ(answered_meanwhile, 10) << "the slow clients held the server";
     EXPECT_EQ(cut_off, kSlowClients) << "a slow client kept its connection for all its lines";
+}
+
+// Sends `head` on a new connection, then `more` every `every` until the
+// server ends the connection or `most` more have gone; then waits for the
+// answer and the end of the connection, as a browser's image does, or with
+// `abandon` waits `every` and goes. False when the client gave up first:
+// the server held it for 30 s.
+bool hostile_exchange(int port, const std::string& head, const std::string& more = "",
+                      std::chrono::milliseconds every = std::chrono::milliseconds(0), int most = 0,
+                      bool abandon = false)
+{
+    const int fd = connect_to(port);
+    if (fd < 0)
+        return true;
+    bool open = send(fd, head.data(), head.size(), MSG_NOSIGNAL) >= 0;
+    for (int sent = 0; open && sent < most; ++sent) {
+        pollfd watched{fd, POLLIN, 0};
+        open = poll(&watched, 1, static_cast<int>(every.count())) == 0 &&
+               send(fd, more.data(), more.size(), MSG_NOSIGNAL) >= 0;
+    }
+    if (abandon)
+        std::this_thread::sleep_for(every);
+    char answer[4096];
+    ssize_t got = 0;
+    while (!abandon && (got = recv(fd, answer, sizeof answer, 0)) > 0) {
+    }
+    const bool gave_up = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    close(fd);
+    return !gave_up;
+}
+
+// Every kind of hostile request at once, a few connections each, made again
+// as each ends: the page's own quick images keep coming, and no hostile
+// render is left running.
+TEST(Server, AWellBehavedPageKeepsGettingItsImagesUnderHostileLoad)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    const std::string own = host_line(port);
+    const std::string maximal = "/api/render?size=1024&spp=64&area-samples=16&gather-samples=32";
+    const std::string megabyte(1 << 20, 'x');
+    const std::vector<std::function<bool()>> kHostile = {
+        [&] { return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\n" + own + "Sec-Fetch-Site: cross-site\r\n\r\n"); },
+        [&] { return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n\r\n"); },
+        [&] {
+            return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n\r\n");
+        },
+        [&] { // slow headers
+            return hostile_exchange(port, "GET /api/status HTTP/1.1\r\n" + own, "X-Slow: 1\r\n", std::chrono::milliseconds(500), 40);
+        },
+        [&] { // a gigabyte body, sent as fast as the server takes it
+            return hostile_exchange(port, "POST /api/render HTTP/1.1\r\n" + own + "Content-Length: 1073741824\r\n\r\n", megabyte,
+                             std::chrono::milliseconds(1), 64);
+        },
+        [&] { // a maximal render of our own origin, abandoned
+            return hostile_exchange(port, "GET " + maximal + "&client=gone HTTP/1.1\r\n" + own + "\r\n", "",
+                             std::chrono::milliseconds(300), 0, true);
+        },
+    };
+    std::atomic<bool> page_done{false};
+    std::atomic<int> held{0};
+    std::vector<std::thread> hostile;
+    for (const std::function<bool()>& kind : kHostile)
+        for (int connection = 0; connection < 3; ++connection)
+            hostile.emplace_back([&page_done, &held, &kind] {
+                for (int attempt = 0; attempt < 50 && !page_done; ++attempt)
+                    held += kind() ? 0 : 1;
+            });
+    int images = 0;
+    for (int generation = 1; generation <= 8; ++generation) {
+        httplib::Client page("127.0.0.1", port);
+        page.set_read_timeout(60, 0);
+        const httplib::Result image = page.Get("/api/render?size=64&quality=quick&client=page&gen=" +
+                                               std::to_string(generation) + "&retro-spread=0." + std::to_string(generation));
+        if (image && image->status == 200 && image->get_header_value("Content-Type") == "image/png")
+            ++images;
+    }
+    page_done = true;
+    for (std::thread& thread : hostile)
+        thread.join();
+    EXPECT_EQ(images, 8) << "the page did not get its images";
+    EXPECT_EQ(held, 0) << "hostile requests held by the server until their clients gave up";
+    // The abandoned renders are stopped: nothing is left running or waiting.
+    json counts;
+    for (int i = 0; i < 600; ++i) {
+        counts = status(port);
+        if (counts.value("rendering", 1u) == 0 && counts.value("waiting", 1u) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(counts.value("rendering", 1u), 0u) << counts.dump();
+    EXPECT_EQ(counts.value("waiting", 1u), 0u) << counts.dump();
+    EXPECT_EQ(server.stop(), 0);
 }
 
 struct BadServeFlags {
