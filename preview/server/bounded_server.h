@@ -30,7 +30,7 @@ namespace preview {
 class BoundedServer : public httplib::Server {
 public:
     static constexpr int kRequestSeconds = 5;
-    static constexpr std::size_t kMostRequestBytes = 64 * 1024;
+    static constexpr std::size_t kMostRequestBytes = std::size_t{64} * 1024;
     static constexpr int kIdleSeconds = 5;
     static constexpr int kWriteSeconds = 10;
     static constexpr std::size_t kConnections = 32;

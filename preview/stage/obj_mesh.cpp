@@ -46,7 +46,8 @@ bool indices_fit(const std::string& word)
         std::size_t digits = start < end && (word[start] == '-' || word[start] == '+') ? start + 1 : start;
         while (digits < end && word[digits] == '0')
             ++digits; // leading zeros say nothing of the size
-        if (end - digits > 10 || (end - digits == 10 && word.compare(digits, 10, "2147483647") > 0))
+        const std::string magnitude = word.substr(digits, end - digits);
+        if (magnitude.size() > 10 || (magnitude.size() == 10 && magnitude > "2147483647"))
             return false;
         start = end + 1;
     }

@@ -216,10 +216,11 @@ TEST(Server, ClientGoneMidRenderStopsItsRender)
                 "GET /api/render?size=1024&spp=64&area-samples=16&gather-samples=32 HTTP/1.1\r\n" +
                 host_line(server.port()) + "\r\n";
             const int fd = connect_to(server.port());
-            if (fd >= 0)
+            if (fd >= 0) {
                 send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                close(fd);
+            }
             sent.set_value();
         });
         sent.get_future().wait();
@@ -277,7 +278,7 @@ TEST(Server, StopsOnSigtermLeavingNothingBehind)
 TEST(Server, EverySignalThatEndsARunStopsItCleanly)
 {
     for (const int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
-        SCOPED_TRACE(strsignal(signal));
+        SCOPED_TRACE(sigabbrev_np(signal));
         const std::string folder = test_folder();
         ServerProcess server(folder);
         EXPECT_EQ(server.stop(30, signal), 0);
@@ -356,6 +357,7 @@ TEST(Server, SlowClientsStopNoServiceForOthers)
     std::atomic<int> slow_running{kSlowClients};
     std::atomic<int> cut_off{0};
     std::vector<std::thread> slow;
+    slow.reserve(kSlowClients);
     for (int i = 0; i < kSlowClients; ++i)
         slow.emplace_back([&] {
             const int fd = connect_to(port);

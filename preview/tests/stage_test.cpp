@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "preview_runs.h"
 #include "test_environment.h"
@@ -173,12 +173,14 @@ TEST(Meshes, NormalsComputedForAModelWithoutThemMatchItsSmoothNormals)
 std::string scaled_torus(const std::string& folder, double scale, double offset)
 {
     std::ifstream in(kMeshes + "/torus.obj");
-    const std::string path = folder + "/torus-" + std::to_string(scale) + ".obj";
+    std::string path = folder + "/torus-" + std::to_string(scale) + ".obj";
     std::ofstream out(path);
     out.precision(9);
     for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string v;
         double x = 0.0, y = 0.0, z = 0.0;
-        if (line.rfind("v ", 0) == 0 && std::sscanf(line.c_str() + 2, "%lf %lf %lf", &x, &y, &z) == 3)
+        if (words >> v >> x >> y >> z && v == "v")
             out << "v " << x * scale + offset << ' ' << y * scale + offset << ' ' << z * scale + offset << '\n';
         else
             out << line << '\n';

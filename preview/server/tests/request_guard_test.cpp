@@ -58,10 +58,10 @@ httplib::Request request_of(const std::string& host, httplib::Headers headers = 
 }
 
 struct GuardCase {
-    const char* name;
-    const char* address;
+    const char* name = "";
+    const char* address = "";
     httplib::Request request;
-    const char* refused_field; // "" when served
+    const char* refused_field = ""; // "" when served
 };
 
 TEST(RequestGuard, ServesOnlyItsOwnPage)
@@ -126,9 +126,9 @@ TEST(RequestGuard, BeyondLoopbackTheTokenOfThisStartIsNeeded)
     const std::string host = "10.1.2.3:8080";
     const std::string cookie = token_cookie(listening) + "=" + listening.token;
     struct Case {
-        const char* name;
+        const char* name = "";
         httplib::Request request;
-        bool served;
+        bool served = false;
     };
     std::string wrong = listening.token;
     wrong.back() = wrong.back() == 'a' ? 'b' : 'a';
