@@ -46,6 +46,7 @@ DEPS_bench         = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) browse
 DEPS_bench-binding = $(DEPS_bench)
 DEPS_bench-preview = $(DEPS_build)
 DEPS_bench-render  = $(DEPS_build)
+DEPS_bench-reshade = $(DEPS_build)
 DEPS_bench-web     = $(DEPS_build) browser
 DEPS_web-screenshot = $(DEPS_build) browser
 DEPS_test          = $(DEPS_build) $(DEPS_test-win32) $(DEPS_build-win64) $(DEPS_build-ppc32) $(DEPS_build-asan) $(DEPS_package) browser convert
@@ -71,7 +72,7 @@ HELP_everyday   = build check preview test preview-references docs-images docs-p
 HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
 HELP_release    = dist dist-native dist-win32 dist-win64 dist-ppc32 package test-package
 HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
-HELP_benchmarks = bench bench-binding bench-preview bench-render bench-web
+HELP_benchmarks = bench bench-binding bench-preview bench-render bench-reshade bench-web
 
 help: ## the targets by group, a line each
 	@awk -v groups='$(foreach g,$(HELP_GROUPS),$(g):$(HELP_$(g));)' ' \
@@ -162,6 +163,7 @@ bench: build ## the benchmarks: shading, binding cost, the preview and whole ren
 	$(MAKE) --no-print-directory bench-binding
 	$(MAKE) --no-print-directory bench-preview
 	$(MAKE) --no-print-directory bench-render
+	$(MAKE) --no-print-directory bench-reshade
 	$(MAKE) --no-print-directory bench-web
 
 # What a bound late-binding stub adds to a host call: natively, then on the
@@ -188,6 +190,12 @@ RENDER_ROUNDS ?= 7
 .PHONY: bench-render
 bench-render: build ## whole renders of the default preview: napSheen against Lambert, the peers and ambient only
 	bench/render_bench.sh $(BUILD)/preview/napsheen-preview $(BUILD)/shader/napSheen.so $(BUILD)/bench $(RENDER_ROUNDS)
+
+# The page server's re-shading of a material edit at 400x400: against its
+# bare shading calls, a full render and recording the stage, and its size.
+.PHONY: bench-reshade
+bench-reshade: build ## re-shading a material edit against its bare shading calls, a full render and a recording
+	$(BUILD)/bench/napsheen_reshade_bench 400 5
 
 # Several clients editing on the page's server at once, for a bounded time.
 .PHONY: bench-web
@@ -276,11 +284,11 @@ build-asan: | deps ## the ASan+UBSan tree, with the fuzzer
 test-asan: build-asan ## every test under AddressSanitizer and UndefinedBehaviorSanitizer
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
-test-tsan: | deps ## every test under ThreadSanitizer
+test-tsan: | deps ## the tests of code that runs threads (CTest label threads) under ThreadSanitizer
 	cmake -S . -B $(BUILD_TSAN) $(CLANG_CMAKE) -DNAPSHEEN_SANITIZE=thread
-	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target threaded_tests
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS) -L threads
 
 # The bounded run of `make test` keeps libFuzzer's chatter in a log and shows
 # its totals; on a failure, the end of the log with the call as a table row.
@@ -309,7 +317,11 @@ fuzz-seeds: build ## write the case table's rows as fuzzer seeds
 	$(BUILD)/tests/napsheen_fuzz_seeds tests/cases/shading.cases tests/fuzz/corpus
 
 # Both analysers read every source the ASan tree compiles, and the headers
-# those include.
+# those include. clang-analyzer's path-sensitive checks, two thirds of
+# clang-tidy's time, read the code we ship; the tests and benchmarks, which
+# the sanitizer builds run, get every other check.
+LINT_TESTS = $(CURDIR)/(.*/)?(tests|bench)/
 lint: build-asan ## clang-tidy and cppcheck over every source
-	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '^(?!$(LINT_TESTS))'
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '-checks=-clang-analyzer-*' '^$(LINT_TESTS)'
 	cppcheck $(CPPCHECK_ARGS) --project=$(BUILD_ASAN)/compile_commands.json

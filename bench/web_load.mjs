@@ -3,19 +3,14 @@
 // one, and now and then edits again before the full image has come (as a
 // dragged slider does), abandoning that request. Reports what was served,
 // what failed (expected: nothing) and the latency percentiles of the quick
-// and the full images.
-//
-// Then the same again under a hostile load, as any web page the user visits
-// or a rogue local program could make it: renders at every cap from another
-// site and through a rebound name, slow clients that send a header line a
-// second, gigabyte bodies, and maximal renders abandoned after 300 ms, each
-// by 4 connections, made again 50 ms after each ends until the time is up. Reports how each was answered and the
-// well-behaved clients' latency beside the first run's. Only 127.0.0.1 is
-// spoken to; every hostile connection is bounded in count and time.
+// and the full images. Before that, one artist alone at 400x400: the first
+// images of a new stage, a slider dragged as the page streams it (the
+// latency from each edit to the first image that shows it, p50 and p95),
+// and the time from the release to the full image. Only 127.0.0.1 is
+// spoken to.
 //
 // Usage: node bench/web_load.mjs NAPSHEEN_PREVIEW [CLIENTS] [SECONDS]
 import { spawn } from "node:child_process";
-import net from "node:net";
 
 const [program, clientCount = "4", secondsText = "20"] = process.argv.slice(2);
 if (!program) {
@@ -50,10 +45,72 @@ function startServer() {
   return { child, exited, url };
 }
 
-function newTally() {
-  return { served: 0, superseded: 0, abandoned: 0, failures: 0, quick: [], full: [], failed: [] };
+// --- One artist dragging a slider, as the page streams it
+
+const dragSize = 400;
+const dragSeconds = 5;
+const editEveryMs = 16; // an input event a frame
+
+async function image(base, look, quality, generation) {
+  const started = performance.now();
+  const response = await fetch(`${base}api/render?${look}&size=${dragSize}&quality=${quality}&client=artist&gen=${generation}`);
+  await response.arrayBuffer();
+  if (response.status !== 200) throw new Error(`the ${quality} image of ${look} answered ${response.status}`);
+  return performance.now() - started;
 }
-let tally = newTally();
+
+async function dragSession(base) {
+  let generation = 0;
+  const firstQuick = await image(base, "retro-weight=0.2", "quick", ++generation);
+  const firstFull = await image(base, "retro-weight=0.2", "full", generation);
+  // A stage edit (a ray-changing one) after the first: the same, a new stage.
+  const stageQuick = await image(base, "retro-weight=0.2&camera-angle=10", "quick", ++generation);
+  const stageFull = await image(base, "retro-weight=0.2&camera-angle=10", "full", generation);
+
+  // Edits every frame; one request out at a time, each for the newest edit.
+  const edits = []; // the time of each edit
+  let value = 0.2;
+  const timer = setInterval(() => edits.push(performance.now()), editEveryMs);
+  const started = performance.now();
+  const latencies = [];
+  let covered = 0; // edits already shown
+  let images = 0;
+  while (performance.now() - started < dragSeconds * 1000) {
+    const newest = edits.length;
+    if (newest === covered) {
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      continue;
+    }
+    value = 0.2 + 0.6 * (newest % 200) / 200;
+    await image(base, `retro-weight=${value.toFixed(4)}&camera-angle=10`, "quick", ++generation);
+    const shown = performance.now();
+    for (let e = covered; e < newest; e += 1) latencies.push(shown - edits[e]);
+    covered = newest;
+    images += 1;
+  }
+  clearInterval(timer);
+  const released = performance.now();
+  const last = `retro-weight=${(value + 0.001).toFixed(4)}&camera-angle=10`;
+  await image(base, last, "quick", ++generation);
+  await image(base, last, "full", generation);
+  const releaseToFull = performance.now() - released;
+  return { firstQuick, firstFull, stageQuick, stageFull, latencies, images, releaseToFull };
+}
+
+function reportDrag(d) {
+  const p50 = percentile(d.latencies, 50);
+  const p95 = percentile(d.latencies, 95);
+  console.log(`\n== One artist, ${dragSize}x${dragSize}: a new stage, then a slider dragged for ${dragSeconds} s (an edit every ${editEveryMs} ms) ==`);
+  console.log(`  first images of the server's stage: quick ${d.firstQuick.toFixed(0)} ms, full ${d.firstFull.toFixed(0)} ms`);
+  console.log(`  a new stage (camera edit):          quick ${d.stageQuick.toFixed(0)} ms, full ${d.stageFull.toFixed(0)} ms`);
+  console.log(`  drag: ${d.images} images (${(d.images / dragSeconds).toFixed(1)}/s); edit to image p50 ${p50.toFixed(0)} ms, ` +
+    `p95 ${p95.toFixed(0)} ms  (goal p95 < 100 ms)`);
+  console.log(`  release to the full image: ${d.releaseToFull.toFixed(0)} ms  (goal < 1000 ms)`);
+  console.log(`  ratios: new stage's quick / drag p95 ${(d.stageQuick / p95).toFixed(1)}x, ` +
+    `new stage's full / release to full ${(d.stageFull / d.releaseToFull).toFixed(1)}x`);
+}
+
+const tally = { served: 0, superseded: 0, abandoned: 0, failures: 0, quick: [], full: [], failed: [] };
 
 async function timed(url, signal) {
   const started = performance.now();
@@ -74,13 +131,9 @@ function count(result, latencies) {
   }
 }
 
-// Each page's edits are numbered on from the last run's: an older number would be a stale edit.
-const generations = [];
-
 async function client(base, index, deadline) {
   const next = random(index + 1);
-  for (let generation = (generations[index] || 0) + 1; performance.now() < deadline; generation += 1) {
-    generations[index] = generation;
+  for (let generation = 1; performance.now() < deadline; generation += 1) {
     const look = `retro-spread=${(0.1 + 0.8 * next()).toFixed(3)}&retro-weight=${(0.9 * next()).toFixed(3)}` +
       `&size=${size}&client=load${index}&gen=${generation}`;
     try {
@@ -105,128 +158,31 @@ async function client(base, index, deadline) {
   }
 }
 
-// --- The hostile load: raw connections, each ended by the server or after 30 s.
-const maximal = "/api/render?size=1024&spp=64&area-samples=16&gather-samples=32";
-
-// Sends `head`, then `more()` each `everyMs` while the connection lasts;
-// resolves with the answer's status line ("" when the server closed without
-// one), or "abandoned" when `abandonMs` passed first.
-function raw(port, head, { everyMs = 0, more = null, abandonMs = 0 } = {}) {
-  return new Promise((resolve) => {
-    const socket = net.connect(port, "127.0.0.1");
-    let answer = "";
-    let timer = null;
-    const finish = (outcome) => {
-      clearInterval(timer);
-      clearTimeout(abandon);
-      clearTimeout(limit);
-      socket.destroy();
-      resolve(outcome);
-    };
-    const abandon = abandonMs ? setTimeout(() => finish("abandoned"), abandonMs) : null;
-    const limit = setTimeout(() => finish("held 30 s"), 30000);
-    socket.on("connect", () => {
-      socket.write(head);
-      if (more) timer = setInterval(() => socket.write(more()), everyMs);
-    });
-    socket.on("data", (chunk) => {
-      answer += chunk;
-      if (answer.includes("\r\n")) finish(answer.slice(9, 12));
-    });
-    socket.on("error", () => finish(answer ? answer.slice(9, 12) : "closed"));
-    socket.on("close", () => finish(answer ? answer.slice(9, 12) : "closed"));
-  });
-}
-
-const hostileKinds = {
-  "render from another site": (port) =>
-    raw(port, `GET ${maximal} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nSec-Fetch-Site: cross-site\r\nOrigin: http://evil.example\r\n\r\n`),
-  "render through a rebound name": (port) =>
-    raw(port, `GET ${maximal} HTTP/1.1\r\nHost: evil.example:${port}\r\n\r\n`),
-  "slow client, a header line a second": (port) => {
-    let line = 0;
-    return raw(port, `GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n`, {
-      everyMs: 1000,
-      more: () => `X-Slow-${line++}: 1\r\n`,
-    });
-  },
-  "gigabyte body": (port) => {
-    const megabyte = Buffer.alloc(1 << 20, 120);
-    return raw(port, `POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 1073741824\r\n\r\n`, {
-      everyMs: 10,
-      more: () => megabyte,
-    });
-  },
-  "maximal render abandoned after 300 ms": (port) =>
-    raw(port, `GET ${maximal}&client=gone HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`, { abandonMs: 300 }),
-};
-
-// Each kind by `count` connections at once, each made again 50 ms after it
-// ends (at most 400 times), until `deadline`.
-async function hostile(port, deadline, count = 4) {
-  const outcomes = {};
-  const actors = [];
-  for (const [kind, attempt] of Object.entries(hostileKinds)) {
-    outcomes[kind] = {};
-    for (let i = 0; i < count; i += 1)
-      actors.push((async () => {
-        for (let made = 0; made < 400 && performance.now() < deadline; made += 1) {
-          const outcome = await attempt(port);
-          outcomes[kind][outcome] = (outcomes[kind][outcome] || 0) + 1;
-          await new Promise((resolve) => setTimeout(resolve, 50));
-        }
-      })());
-  }
-  await Promise.all(actors);
-  return outcomes;
-}
-
 function percentile(values, p) {
   if (values.length === 0) return NaN;
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-function report(title, elapsed, status, baseline) {
-  console.log(`\n== ${title} ==`);
-  console.log(`  requests served ${tally.served} (${(tally.served / elapsed).toFixed(1)}/s), superseded by a newer edit ${tally.superseded}, ` +
-    `abandoned by the client ${tally.abandoned}, failures ${tally.failures}${tally.failures ? ` (${tally.failed.slice(0, 5).join(", ")})` : ""}`);
-  console.log(`  server: renders run ${status.renders_done}, stopped early ${status.renders_stopped}, refused as too busy ${status.refused_busy}`);
-  console.log(`  latency, ms       p50      p90      p99      max   count${baseline ? "   p50 / unloaded p50" : ""}`);
-  for (const [name, key] of [["quick image", "quick"], ["full image", "full"]]) {
-    const values = tally[key];
-    const cells = [50, 90, 99, 100].map((p) => percentile(values, p).toFixed(0).padStart(8));
-    const ratio = baseline ? `   ${(percentile(values, 50) / percentile(baseline[key], 50)).toFixed(2).padStart(8)}` : "";
-    console.log(`  ${name.padEnd(13)}${cells.join(" ")} ${String(values.length).padStart(7)}${ratio}`);
-  }
-}
-
-async function phase(base, withHostile) {
-  tally = newTally();
-  const port = Number(new URL(base).port);
-  const started = performance.now();
-  const deadline = started + seconds * 1000;
-  const [outcomes] = await Promise.all([
-    withHostile ? hostile(port, deadline) : Promise.resolve(null),
-    ...Array.from({ length: clients }, (_, i) => client(base, i, deadline)),
-  ]);
-  const elapsed = (performance.now() - started) / 1000;
-  const status = await (await fetch(`${base}api/status`)).json();
-  return { elapsed, status, outcomes };
-}
-
 const server = startServer();
 try {
   const base = await server.url;
-  const calm = await phase(base, false);
-  report(`The page's server under load: ${clients} clients editing for ${seconds} s, ${size}x${size} images`, calm.elapsed, calm.status);
-  const baseline = tally;
-  const attacked = await phase(base, true);
-  const since = Object.fromEntries(Object.entries(attacked.status).map(([key, value]) => [key, value - (calm.status[key] || 0)]));
-  report(`The same under a hostile load (5 kinds, 4 connections each, for the same ${seconds} s)`, attacked.elapsed, since, baseline);
-  console.log("  hostile requests: how each ended (status, or what the connection did)");
-  for (const [kind, ends] of Object.entries(attacked.outcomes))
-    console.log(`    ${kind.padEnd(40)} ${Object.entries(ends).map(([end, n]) => `${end} ×${n}`).join(", ")}`);
+  reportDrag(await dragSession(base));
+  const started = performance.now();
+  const deadline = started + seconds * 1000;
+  await Promise.all(Array.from({ length: clients }, (_, i) => client(base, i, deadline)));
+  const elapsed = (performance.now() - started) / 1000;
+  const status = await (await fetch(`${base}api/status`)).json();
+
+  console.log(`\n== The page's server under load: ${clients} clients editing for ${seconds} s, ${size}x${size} images ==`);
+  console.log(`  requests served ${tally.served} (${(tally.served / elapsed).toFixed(1)}/s), superseded by a newer edit ${tally.superseded}, ` +
+    `abandoned by the client ${tally.abandoned}, failures ${tally.failures}${tally.failures ? ` (${tally.failed.slice(0, 5).join(", ")})` : ""}`);
+  console.log(`  server: renders run ${status.renders_done}, stopped early ${status.renders_stopped}, refused as too busy ${status.refused_busy}`);
+  console.log("  latency, ms       p50      p90      p99      max   count");
+  for (const [name, values] of [["quick image", tally.quick], ["full image", tally.full]]) {
+    const cells = [50, 90, 99, 100].map((p) => percentile(values, p).toFixed(0).padStart(8));
+    console.log(`  ${name.padEnd(13)}${cells.join(" ")} ${String(values.length).padStart(7)}`);
+  }
 } finally {
   server.child.kill("SIGTERM");
   const code = await server.exited;

@@ -334,6 +334,36 @@ Options options_from(const CLI::App& app, const Texts& t)
 const char* const kDescription =
     "Renders the napSheen cloth material on a look-development stage, loading napSheen.so as a renderer does.";
 
+// A flag that takes a value, given none: "--retro-spread=", or "--retro-spread"
+// before another flag. The parser would take the next word as the value, and
+// the message would name the wrong word ("'--size=256' is not a finite
+// number"). A next word that is no flag of ours stays a value ("-1" is one).
+void check_values_given(const CLI::App& app, int argc, char** argv)
+{
+    const auto option_of = [&app](const std::string& word) -> const CLI::Option* {
+        return word.size() < 2 || word[0] != '-' ? nullptr : app.get_option_no_throw(word.substr(0, word.find('=')));
+    };
+    const auto takes_value = [&option_of](const std::string& word) {
+        const CLI::Option* option = option_of(word);
+        return option != nullptr && option->get_items_expected_min() > 0;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            return;
+        if (!takes_value(word))
+            continue;
+        const std::string name = word.substr(0, word.find('='));
+        if (word.size() == name.size() + 1)
+            throw Failure(name + ": the value is empty");
+        if (word != name)
+            continue;
+        if (i + 1 < argc && option_of(argv[i + 1]) != nullptr)
+            throw Failure(name + ": no value given; the next word, '" + std::string(argv[i + 1]) + "', is a flag");
+        ++i; // its value, whatever it is
+    }
+}
+
 } // namespace
 
 std::optional<Options> parse_arguments(const std::vector<std::string>& arguments)
@@ -359,6 +389,7 @@ std::optional<Options> parse_command_line(int argc, char** argv)
     Texts texts;
     define_flags(app, texts);
     app.allow_extras(); // what the parser does not take gets a message of ours, with the flags it may have meant
+    check_values_given(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

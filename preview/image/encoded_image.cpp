@@ -34,14 +34,14 @@ std::string cause() { return std::generic_category().message(errno); }
 
 } // namespace
 
-std::string encoded_image(const Image& image, ImageFormat format, const ImageText& text)
+std::string encoded_image(const Image& image, ImageFormat format, const ImageText& text, PngCompression compression)
 {
     const MemoryFile file;
     if (file.descriptor() < 0)
         throw Failure("cannot make a memory file for the image: " + cause());
     try {
         if (format == ImageFormat::png)
-            write_png(file.descriptor(), image, text);
+            write_png(file.descriptor(), image, text, compression);
         else
             write_exr(file.descriptor(), image, text);
     } catch (const std::runtime_error& error) {

@@ -11,7 +11,8 @@ namespace preview {
 
 // The bytes of the image's file in this format. Failure naming the cause
 // when it cannot be encoded.
-std::string encoded_image(const Image& image, ImageFormat format, const ImageText& text);
+std::string encoded_image(const Image& image, ImageFormat format, const ImageText& text,
+                          PngCompression compression = PngCompression::smallest);
 
 } // namespace preview
 

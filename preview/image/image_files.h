@@ -31,7 +31,12 @@ void write_image(const std::string& path, const Image& image, const ImageText& t
 // naming the cause on failure. The EXR's R, G, B are the picture and A is 1;
 // an image with a cloth layer adds it as cloth.R, cloth.G, cloth.B
 // (premultiplied) and cloth.A (its coverage).
-void write_png(int descriptor, const Image& image, const ImageText& text);
+// PNG: fastest trades size for time (Huffman codes alone: a third larger,
+// twice as fast), for images that only pass by (a dragged slider's);
+// smallest is every file's.
+enum class PngCompression { smallest, fastest };
+void write_png(int descriptor, const Image& image, const ImageText& text,
+               PngCompression compression = PngCompression::smallest);
 enum class ExrPrecision { full, half }; // half: 16-bit floats, for small reference files
 void write_exr(int descriptor, const Image& image, const ImageText& text, ExrPrecision precision = ExrPrecision::full);
 void write_exr(const std::string& path, const Image& image, ExrPrecision precision = ExrPrecision::full);

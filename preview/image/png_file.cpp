@@ -69,7 +69,8 @@ std::vector<png_text> text_chunks(const ImageText& text)
 }
 
 // libpng reports errors by longjmp; nothing with a destructor lives in this frame.
-bool encode(Sink& sink, int width, int height, png_bytep* rows, std::vector<png_text>& chunks)
+bool encode(Sink& sink, int width, int height, png_bytep* rows, std::vector<png_text>& chunks,
+            PngCompression compression)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keep_error, ignore_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -83,6 +84,11 @@ bool encode(Sink& sink, int width, int height, png_bytep* rows, std::vector<png_
         return false;
     }
     png_set_write_fn(png, &sink, write_bytes, flush_nothing);
+    if (compression == PngCompression::fastest) {
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, 2 /* Z_HUFFMAN_ONLY */);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
@@ -111,7 +117,7 @@ struct FileCloser {
 
 } // namespace
 
-void write_png(int descriptor, const Image& image, const ImageText& text)
+void write_png(int descriptor, const Image& image, const ImageText& text, PngCompression compression)
 {
     std::vector<png_byte> bytes(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
@@ -126,7 +132,7 @@ void write_png(int descriptor, const Image& image, const ImageText& text)
     std::vector<png_text> chunks = text_chunks(text);
     Sink sink;
     sink.descriptor = descriptor;
-    if (!encode(sink, image.width, image.height, rows.data(), chunks))
+    if (!encode(sink, image.width, image.height, rows.data(), chunks, compression))
         throw std::runtime_error(sink.error != 0 ? std::generic_category().message(sink.error)
                                                  : std::string("libpng: ") + sink.message);
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "render/host_state.h"
-#include "render/irradiance.h"
 #include "render/light_lists.h"
-#include "render/light_sampling.h"
+#include "render/recorded_stage.h"
+#include "render/stage_answers.h"
 #include "stage/scene_setup.h"
 
 namespace preview {
@@ -47,7 +47,8 @@ miBoolean host_mi_exclusive_lightlist(miInteger* count, const miTag** lights, mi
 // The sample count is the number of samples taken so far, delivered or not,
 // so it is also the index of the next one. Samples from behind the surface,
 // in shadow or bringing no light (the back of an area light, a black texel)
-// are counted and skipped; the shader's average then shows them.
+// are counted and skipped; the shader's average then shows them. When
+// re-shading, the answers recorded for the camera sample give the same.
 miBoolean host_mi_sample_light(miColor* color, miVector* dir, miScalar* dot_nl, miState* state, miTag tag,
                                miInteger* samples)
 {
@@ -55,32 +56,26 @@ miBoolean host_mi_sample_light(miColor* color, miVector* dir, miScalar* dot_nl, 
     const Light* light = host.scene->light(tag);
     if (light == nullptr)
         return miFALSE;
-    const Vec3 point = from_mi(state->point);
-    const Vec3 normal = normalized(from_mi(state->normal));
-    const int n = light->samples;
-    for (int i = std::max(*samples, 0); i < n; ++i) {
-        const Point2 where = light_sample_position(host.seed, tag, i, n);
-        const LightSample sample = sample_light(*light, point, normal, where);
-        const float cosine = dot(sample.dir, normal);
-        if (cosine <= 0.0f || is_black(sample.color) ||
-            occluded(*host.scene, lifted(point, host.lift), sample.dir, sample.distance))
-            continue;
-        *color = to_mi(sample.color);
-        *dir = to_mi(sample.dir);
-        *dot_nl = cosine;
-        *samples = i + 1;
-        ++host.light_samples;
-        return miTRUE;
+    LightSampleAnswer answer;
+    const bool delivered = host.replay != nullptr
+                               ? replayed_light_sample(*host.replay, *host.scene, *light, *samples, answer)
+                               : next_delivered_sample(host, *light, *samples, answer);
+    if (!delivered) {
+        *samples = std::max(*samples, light->samples);
+        return miFALSE;
     }
-    *samples = std::max(*samples, n);
-    return miFALSE;
+    *color = to_mi(answer.color);
+    *dir = answer.dir;
+    *dot_nl = answer.cosine;
+    *samples = answer.count;
+    ++host.light_samples;
+    return miTRUE;
 }
 
 miBoolean host_mi_compute_irradiance(miColor* irradiance, miState* state)
 {
     const HostState& host = host_state(state);
-    const Rgb gathered = gather_irradiance(*host.scene, from_mi(state->point), normalized(from_mi(state->normal)),
-                                           host.lift, host.seed, host.scene->gather_samples);
+    const Rgb gathered = host.replay != nullptr ? host.replay->irradiance : irradiance_answer(host);
     irradiance->r = gathered.r; // the alpha is not the host's to fill
     irradiance->g = gathered.g;
     irradiance->b = gathered.b;

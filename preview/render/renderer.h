@@ -5,11 +5,11 @@
 #define NAPSHEEN_PREVIEW_RENDERER_H
 
 #include <cstdint>
-#include <functional>
 
 #include "image/image.h"
 #include "render/loaded_shader.h"
 #include "render/material_instance.h"
+#include "render/tiles.h"
 #include "stage/scene.h"
 #include "util/progress.h"
 
@@ -30,10 +30,6 @@ struct RenderCounts {
 
 // Progress units of one image: its tiles.
 int64_t tile_count(const RenderSettings& settings);
-
-// Asked before each tile, from any render thread; once it answers true no
-// further tile is started, so a superseded render ends within a tile.
-using StopRequested = std::function<bool()>;
 
 // The image's alpha is the cloth's coverage of each pixel, and its cloth
 // layer (when asked for) the cloth's samples alone. Tiles are rendered in a

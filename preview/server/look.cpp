@@ -1,5 +1,7 @@
 #include "server/look.h"
 
+#include "command_line/flag_warnings.h"
+#include "command_line/likely_mistakes.h"
 #include "command_line/settings.h"
 #include "material/declared_limits.h"
 #include "material/presets.h"
@@ -72,6 +74,17 @@ Options print_options_for_look(const Look& look)
     options.print_mi = true;
     options.instance = options.preset.empty() ? presets().front().name : options.preset;
     return options;
+}
+
+std::vector<std::string> look_warnings(const Look& look)
+{
+    Options options = options_for_look(look);
+    for (const auto& entry : look)
+        options.given_flags.push_back("--" + entry.first);
+    std::vector<std::string> lines = flags_without_effect(options);
+    for (std::string& line : likely_mistakes(options))
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::string scene_key(const Options& options)

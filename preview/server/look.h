@@ -27,6 +27,12 @@ Options options_for_look(const Look& look);
 // The same, for --print-mi: the instance named as the command line names it.
 Options print_options_for_look(const Look& look);
 
+// What the command line would warn of, were the look its flags: a colour
+// given as 0-255, a setting without effect ("--key-angle has no effect: the
+// key light is off"). A line each, starting with the flag. SettingFailure
+// as options_for_look for a look it refuses.
+std::vector<std::string> look_warnings(const Look& look);
+
 // What the scene of these options is made of, as text: two renders with the
 // same text render the same scene.
 std::string scene_key(const Options& options);

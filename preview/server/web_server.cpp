@@ -43,6 +43,7 @@ struct Served {
     int threads;
     RenderJobs jobs;
     SceneCache scenes;
+    RecordingCache recordings;
     AlbedoCache albedo;
 };
 
@@ -184,9 +185,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
             const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
             const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
                                           served.threads};
-            Progress progress(tile_count(settings), false);
             RenderCounts counts;
-            image = render(*scene, material, served.shader, settings, progress, counts, stop);
+            image = served.recordings.image(scene, material, served.shader, settings, stop, counts);
             stopped = stop();
         },
         response);
@@ -197,10 +197,11 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
     }
 
-    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick)),
+    response.set_content(encoded_image(image, exr ? ImageFormat::exr : ImageFormat::png, text_of(options, look, quick),
+                                       quick ? PngCompression::fastest : PngCompression::smallest),
                          exr ? "image/x-exr" : "image/png");
-    if (exr)
-        response.set_header("Content-Disposition", "attachment; filename=\"napSheen.exr\"");
+    if (exr) // the page names the file after the look
+        response.set_header("Content-Disposition", "attachment");
     response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
     response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
     no_store(response);
@@ -287,6 +288,11 @@ void add_routes(httplib::Server& server, Served& served)
     server.Get("/api/mi", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    mi_route(served, request, response);
                }));
+    server.Get("/api/warnings", guarded([](const httplib::Request& request, httplib::Response& response) {
+                   response.set_content(nlohmann::json{{"warnings", look_warnings(look_of(request))}}.dump(),
+                                        "application/json");
+                   no_store(response);
+               }));
     server.Get("/api/status", guarded([&served](const httplib::Request&, httplib::Response& response) {
                    const RenderJobs::Counts counts = served.jobs.counts();
                    response.set_content(nlohmann::json{{"renders_done", counts.done},
@@ -364,7 +370,7 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), AlbedoCache()};
+    Served served{shader, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
     BoundedServer server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

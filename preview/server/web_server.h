@@ -5,13 +5,16 @@
 // on standard output, and serves until SIGINT, SIGTERM or another signal
 // that ends a command-line run (interruption.h).
 //
-//   GET /, /app.js, /style.css   the page, built into the program
+//   GET /, /app.js, /style.css   the page and its modules (look.js, ...),
+//                                built into the program
 //   GET /api/schema              the controls (web_schema.h)
 //   GET /api/render?LOOK         the image: quality=quick|full, format=png|exr,
 //                                client=ID and gen=N (a newer gen of the same
 //                                client cancels this one: 409)
 //   GET /api/mi?LOOK             the material as --print-mi prints it
 //   GET /api/albedo?LOOK         the albedo plot, as --albedo draws it
+//   GET /api/warnings?LOOK       {"warnings": [...]}: the command line's
+//                                warnings, were the look its flags
 //
 // Every request of a look takes its turn in one queue (render_jobs.h),
 // quick images, instances and albedo plots ahead of full images; the light

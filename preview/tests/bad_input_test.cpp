@@ -37,6 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown_flag", {"--frobnicate"}, "--frobnicate"},
         BadInput{"unknown_argument", {"stray"}, "stray"},
         BadInput{"letters_for_a_number", {"--retro-spread", "abc"}, "--retro-spread: 'abc'"},
+        // An empty or missing value never takes the next flag as its value.
+        BadInput{"empty_value", {"--retro-spread=", "--size=32"}, "--retro-spread: the value is empty"},
+        BadInput{"empty_colour", {"--diffuse-color=", "--spp", "2"}, "--diffuse-color: the value is empty"},
+        BadInput{"value_missing_before_a_flag", {"--retro-spread", "--size=32"},
+                 "--retro-spread: no value given; the next word, '--size=32', is a flag"},
+        BadInput{"output_missing_before_a_flag", {"--preset", "velvet", "-o", "--quiet"}, "-o: no value given"},
         BadInput{"number_with_a_tail", {"--retro-weight", "0.4x"}, "--retro-weight: '0.4x'"},
         BadInput{"infinite_number", {"--horizon-exponent", "inf"}, "--horizon-exponent"},
         BadInput{"integer_with_a_fraction", {"--light-mode", "1.5"}, "--light-mode: '1.5'"},

@@ -140,6 +140,8 @@ TEST(Server, BadRequestsNameTheField)
         {"instance_of_a_bad_look", "/api/mi?sheen-color=red", 400, "sheen-color"},
         {"value_not_utf8", "/api/mi?preset=%ff", 400, "preset"},
         {"colour_not_utf8", "/api/render?diffuse-color=0.5,%c0%af,0", 400, "diffuse-color"},
+        {"warnings_of_a_bad_look", "/api/warnings?retro-spread=-1", 400, "retro-spread"},
+        {"warnings_of_a_scene_file", "/api/warnings?mi=/etc/passwd", 400, "mi"},
     };
     ServerProcess server(test_folder());
     for (const BadRequest& bad : kBad) {
@@ -173,7 +175,8 @@ TEST(Server, AlbedoOfAnyColourIsAnswered)
 TEST(Server, ServesThePageAndNoOtherFile)
 {
     ServerProcess server(test_folder());
-    for (const char* page : {"/", "/index.html", "/app.js", "/style.css"}) {
+    for (const char* page : {"/", "/index.html", "/app.js", "/style.css", "/look.js", "/pins.js", "/zoom.js",
+                             "/probe.js", "/exr.js"}) {
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + page +
                                                                    " HTTP/1.1\r\n" + host_line(server.port()) +
                                                                    "Connection: close\r\n\r\n");

@@ -2,6 +2,7 @@
 // written: the same bytes, the text they embed read back.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -72,6 +73,37 @@ TEST(EncodedImages, AreTheFilesBytes)
             EXPECT_NE(std::find(read.begin(), read.end(), entry), read.end()) << entry.first;
         unlink(path.c_str());
     }
+}
+
+std::vector<uint8_t> decoded_png(const std::string& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
+        return {};
+    return pixels;
+}
+
+// The fast PNG of a dragged slider's images holds the same pixels and text.
+TEST(EncodedImages, FastestPngsHoldTheSamePixels)
+{
+    preview::Image image(61, 40);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.set(x, y, {0.013f * static_cast<float>(x), 0.7f * std::sin(0.3f * static_cast<float>(x * y)), 0.4f});
+    const preview::ImageText text = {{"napSheen.command", "napsheen-preview --spp=1"}};
+    const std::string smallest = preview::encoded_image(image, preview::ImageFormat::png, text);
+    const std::string fastest =
+        preview::encoded_image(image, preview::ImageFormat::png, text, preview::PngCompression::fastest);
+    EXPECT_NE(fastest, smallest) << "compressed otherwise";
+    const std::vector<uint8_t> pixels = decoded_png(smallest);
+    ASSERT_EQ(pixels.size(), 61u * 40u * 3u);
+    EXPECT_EQ(decoded_png(fastest), pixels);
+    EXPECT_NE(fastest.find("napsheen-preview --spp=1"), std::string::npos);
 }
 
 } // namespace

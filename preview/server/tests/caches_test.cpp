@@ -1,12 +1,16 @@
 // What the server keeps between requests: a stage built once for the
-// requests of one scene, and a material's albedo measured once, unless its
+// requests of one scene, its recordings re-shaded for a material edit and
+// never for another stage, and a material's albedo measured once, unless its
 // measure was stopped.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "command_line/settings.h"
 #include "image/text.h"
 #include "server/caches.h"
 #include "server/look.h"
+#include "render/material_instance.h"
 
 namespace preview_test {
 namespace {
@@ -24,6 +28,113 @@ TEST(Caches, BuildTheStageOncePerScene)
     EXPECT_EQ(scenes.built(), 1);
     EXPECT_NE(scenes.get(preview::scene_key(wider), wider.scene), first);
     EXPECT_EQ(scenes.built(), 2);
+}
+
+struct Served {
+    preview::SceneCache scenes;
+    preview::RecordingCache recordings{preview::RecordingCache::kMostBytes};
+};
+
+preview::Image image_of(const preview::LoadedShader& shader, const Options& options, Served* served)
+{
+    const preview::RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel, 2};
+    preview::RenderCounts counts;
+    if (served == nullptr) {
+        const preview::Scene scene = preview::build_scene(options.scene);
+        preview::Progress progress(1, false);
+        return preview::render(scene, preview::MaterialInstance(options.material, scene), shader, settings, progress,
+                               counts);
+    }
+    const auto scene = served->scenes.get(preview::scene_key(options), options.scene);
+    return served->recordings.image(scene, preview::MaterialInstance(options.material, *scene), shader, settings,
+                                    nullptr, counts);
+}
+
+bool same_bits(const preview::Image& a, const preview::Image& b)
+{
+    return a.pixels.size() == b.pixels.size() &&
+           std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(float)) == 0;
+}
+
+// Each edit after the same look: one of the material is re-shaded from the
+// recording; one of the stage (even one that moves no ray, as a light's
+// colour) is recorded again. Either way the image is a fresh render's.
+TEST(Caches, ReshadeAMaterialEditAndRecordAnyOtherAgain)
+{
+    struct Edit {
+        const char* key;
+        const char* value;
+        bool same_stage;
+    };
+    const Edit edits[] = {
+        {"retro-weight", "0.9", true},      {"preset", "velvet", true},       {"diffuse-color", "0.9,0.2,0.1", true},
+        {"lights", "key,environment", true}, {"light-mode", "2", true},        {"sheen-color", "0.2,0.9,0.3", true},
+        {"camera-angle", "15", false},       {"fov", "34", false},             {"size", "30x24", false},
+        {"spp", "3", false},                 {"key-angle", "60", false},       {"key-intensity", "2", false},
+        {"rim-color", "1,0.2,0.2", false},   {"sky", "0.2", false},            {"area-samples", "2", false},
+        {"shape", "sphere", false},          {"gather-samples", "5", false},   {"link", "rim", false},
+    };
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    const preview::Look base{{"size", "28"}, {"spp", "2"}, {"light-mode", "1"}};
+    const Options first = preview::options_for_look(base);
+    const preview::Image first_image = image_of(shader, first, nullptr);
+    for (const Edit& edit : edits) {
+        Served served;
+        ASSERT_TRUE(same_bits(image_of(shader, first, &served), first_image));
+        preview::Look look = base;
+        bool replaced = false;
+        for (auto& [key, value] : look)
+            if (key == edit.key)
+                value = edit.value, replaced = true;
+        if (!replaced)
+            look.emplace_back(edit.key, edit.value);
+        const Options edited = preview::options_for_look(look);
+        const preview::Image fresh = image_of(shader, edited, nullptr);
+        EXPECT_FALSE(same_bits(fresh, first_image)) << edit.key << ": the edit shows";
+        EXPECT_TRUE(same_bits(image_of(shader, edited, &served), fresh)) << edit.key;
+        const preview::RecordingCache::Counts& counts = served.recordings.counts();
+        EXPECT_EQ(counts.recordings, edit.same_stage ? 1u : 2u) << edit.key;
+        EXPECT_EQ(counts.reshaded, 2u) << edit.key;
+    }
+}
+
+// A recording that would pass the cache's bound is not kept: the image is
+// rendered in full instead, the same.
+TEST(Caches, RenderInFullWhatTheRecordingsCannotHold)
+{
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    const Options look = preview::options_for_look({{"size", "40"}, {"spp", "4"}});
+    constexpr std::size_t kBound = 20000; // a few tiles' worth
+    Served served{{}, preview::RecordingCache(kBound)};
+    const preview::Image fresh = image_of(shader, look, nullptr);
+    for (int request = 0; request < 2; ++request) {
+        ASSERT_TRUE(same_bits(image_of(shader, look, &served), fresh));
+        EXPECT_LE(served.recordings.bytes(), kBound);
+    }
+    EXPECT_EQ(served.recordings.counts().recordings, 1u) << "tried once";
+    EXPECT_EQ(served.recordings.counts().rendered, 2u);
+    EXPECT_EQ(served.recordings.counts().reshaded, 0u);
+}
+
+// The quick image's recording fits; the full image's, at 12 times its
+// samples, would not by its measure, so it is not even started.
+TEST(Caches, RecordNoImageThatTheQuickOnesRecordingShowsTooLarge)
+{
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    const Options quick = preview::options_for_look({{"size", "40"}, {"spp", "1"}});
+    const Options full = preview::options_for_look({{"size", "40"}, {"spp", "12"}});
+    Served probe;
+    image_of(shader, quick, &probe);
+    const std::size_t quick_bytes = probe.recordings.bytes();
+    ASSERT_GT(quick_bytes, 0u);
+
+    Served served{{}, preview::RecordingCache(4 * quick_bytes)};
+    EXPECT_TRUE(same_bits(image_of(shader, quick, &served), image_of(shader, quick, nullptr)));
+    EXPECT_TRUE(same_bits(image_of(shader, full, &served), image_of(shader, full, nullptr)));
+    EXPECT_EQ(served.recordings.counts().recordings, 1u);
+    EXPECT_EQ(served.recordings.counts().reshaded, 1u);
+    EXPECT_EQ(served.recordings.counts().rendered, 1u);
+    EXPECT_EQ(served.recordings.bytes(), quick_bytes);
 }
 
 TEST(Caches, MeasureAMaterialsAlbedoOnce)

@@ -113,6 +113,26 @@ TEST(Looks, PrintUnderThePresetsName)
     EXPECT_EQ(preview::print_options_for_look({{"sheen-color", "1"}}).instance, "default");
 }
 
+// A look warns as its flags warn on the command line: each given setting as its flag.
+TEST(Looks, WarnAsTheirFlagsWould)
+{
+    const struct {
+        Look look;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{{"preset", "velvet"}, {"size", "48"}}, {}},
+        {{{"diffuse-color", "255,0,0"}},
+         {"--diffuse-color 255,0,0 looks like 0-255 values; colours are linear, 1 is full: 1,0,0 if that was meant"}},
+        {{{"key", "off"}, {"key-angle", "30"}}, {"--key-angle has no effect: the key light is off"}},
+        {{{"link", "key"}, {"light-mode", "0"}},
+         {"--link has no effect: the cloth's links choose lights only with --light-mode 1"}},
+        {{{"link", "key"}, {"light-mode", "1"}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(preview::look_warnings(c.look), c.warnings) << ::testing::PrintToString(preview::look_arguments(c.look));
+    EXPECT_THROW(preview::look_warnings({{"retro-spread", "-1"}}), preview::SettingFailure);
+}
+
 // Each control's default is taken back, and a count's high is the page's cap.
 TEST(Schema, OffersTheSettingsAsThePageTakesThem)
 {

@@ -1,61 +1,131 @@
 // The look-development page: controls built from the server's schema, a
 // look kept in the address bar, and images rendered by the server, a quick
-// one first and then full quality. Every request carries the edit's
-// generation; an answer of an older generation is dropped, so the image
-// shown is always of the look it is labelled with.
-"use strict";
+// one first and then full quality, streamed while a control moves. Every
+// request carries the edit's generation, and each image is shown labelled
+// with the look it was rendered for, never after a newer look's.
+//
+// Each edit is a step of the tab's history: Back and Forward, and Undo and
+// Redo with them, walk through the looks; a slider's drag is one step.
+import {
+  controlsOf, effectiveValue, lookText, parseLook, withValue, withPreset, materialEdits, caption,
+  accessibleLabel, fileName, fieldProblem,
+} from "./look.js";
+import { Pins } from "./pins.js";
+import { watchZoom } from "./zoom.js";
+import { watchProbe } from "./probe.js";
 
 const page = {
   schema: null,
+  definitions: null,     // key -> the schema's control, with its group
   controls: new Map(),   // key -> { control, element, set(value), error }
   look: new Map(),       // the keys the look sets; the rest keep their defaults
   client: Math.random().toString(36).slice(2, 12),
   generation: 0,
   aborter: null,
   shown: null,           // { url, look, quality }
-  pinned: null,          // { url, look }
-  miUrl: null,
+  rendering: false,      // a look is being rendered that is not the one shown
+  streaming: false,      // a render request is out; the next goes when it answers
+  stale: false,          // no image has come within an update of the last edit or image
+  staleTimer: null,
+  mi: null,              // { look, text, url }: the shader instance of a look
+  step: 0,               // this look's place in the tab's history
+  lastStep: 0,           // the newest step Redo can reach
+  dragging: null,        // the key of a slider being dragged: its edits are one step
+  fieldProblems: new Map(), // key -> why the page did not send the field's value
+  pins: null,
 };
 
 const $ = (id) => document.getElementById(id);
 
 // --- The look and the address bar
 
-function presetValues() {
-  const name = page.look.get("preset");
-  const preset = page.schema.presets.find((p) => p.name === name);
-  return preset ? preset.values : {};
+function valueOf(key) {
+  return effectiveValue(page.schema, page.definitions, page.look, key);
 }
 
-// What a control shows: the look's value, the preset's, or the default.
-function effectiveValue(key) {
-  if (page.look.has(key)) return page.look.get(key);
-  const fromPreset = presetValues()[key];
-  return fromPreset !== undefined ? fromPreset : page.controls.get(key).control.default;
+function currentText() {
+  return lookText(page.definitions, page.look);
 }
 
-function encode(text) {
-  return encodeURIComponent(text).replace(/%2C/g, ",");
+function captionOf(text) {
+  return caption(page.schema, page.definitions, parseLook(text));
 }
 
-// key=value&..., in the controls' order, so one look is always one text.
-function lookText() {
-  const parts = [];
-  for (const key of page.controls.keys()) {
-    if (page.look.has(key)) parts.push(`${key}=${encode(page.look.get(key))}`);
+function addressOf(text) {
+  return text ? `#${text}` : location.pathname + location.search;
+}
+
+// The look becomes a new step of the history, or, while a slider is dragged,
+// replaces the step the drag began.
+function commit(look, dragging = null) {
+  const text = lookText(page.definitions, look);
+  const sameDrag = dragging !== null && page.dragging === dragging;
+  page.dragging = dragging;
+  page.look = look;
+  if (text === location.hash.slice(1)) {
+    // The same look again, after a refused field perhaps: shown afresh.
+    lookChanged();
+    return;
   }
-  return parts.join("&");
+  if (!sameDrag) page.step += 1;
+  page.lastStep = page.step;
+  const state = { step: page.step };
+  if (sameDrag) history.replaceState(state, "", addressOf(text));
+  else history.pushState(state, "", addressOf(text));
+  sessionStorage.setItem("napsheen-last-step", String(page.lastStep));
+  lookChanged();
 }
 
-function readAddress() {
-  page.look.clear();
-  const params = new URLSearchParams(location.hash.slice(1));
-  for (const [key, value] of params) page.look.set(key, value);
+// The address changed under the page: Back, Forward, Undo, Redo, or a look
+// typed into the address bar (a step of its own).
+function onAddressChanged(event) {
+  if (event.state && Number.isInteger(event.state.step)) {
+    page.step = event.state.step;
+  } else {
+    page.step += 1;
+    page.lastStep = page.step;
+    history.replaceState({ step: page.step }, "");
+  }
+  page.dragging = null;
+  page.look = parseLook(location.hash.slice(1));
+  // One look, one address: a typed one is written in the controls' order.
+  if (location.hash.slice(1) !== currentText()) history.replaceState(history.state, "", addressOf(currentText()));
+  showValues();
+  lookChanged();
 }
 
-function writeAddress() {
-  const text = lookText();
-  history.replaceState(null, "", text ? `#${text}` : location.pathname);
+function lookChanged() {
+  clearErrors();
+  updateSteps();
+  renderLook();
+  fetchWarnings(currentText());
+}
+
+function updateSteps() {
+  $("undo").disabled = page.step <= 0;
+  $("redo").disabled = page.step >= page.lastStep;
+}
+
+function undo() {
+  if (page.step > 0) history.back();
+}
+
+function redo() {
+  if (page.step < page.lastStep) history.forward();
+}
+
+// Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) are the page's, but in a field being
+// typed into, whose own undo they are.
+function onKey(event) {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const target = event.target;
+  const typing = target.tagName === "TEXTAREA" || (target.tagName === "INPUT" && !["range", "color", "checkbox"].includes(target.type));
+  if (typing) return;
+  const key = event.key.toLowerCase();
+  if (key === "z" && !event.shiftKey) undo();
+  else if ((key === "z" && event.shiftKey) || key === "y") redo();
+  else return;
+  event.preventDefault();
 }
 
 // --- Controls
@@ -96,35 +166,38 @@ function round(value, places) {
 }
 
 // Each builder returns the inputs' row and a function that shows a value.
+// `name` is the control's accessible name, which no other control shares;
+// `edit(value, dragging)` takes the control's new value.
 const builders = {
-  slider(control, id, edit) {
+  slider(control, id, name, edit) {
     const low = control.low ?? control.min ?? 0;
     const high = control.high ?? control.max ?? 1;
     const range = element("input", { type: "range", id, min: low, max: high, step: control.step ?? "any" });
-    const number = element("input", { type: "number", step: "any", "aria-label": `${control.label} value` });
-    range.addEventListener("input", () => { number.value = range.value; edit(range.value); });
+    const number = element("input", { type: "number", step: "any", "aria-label": `${name} value` });
+    range.addEventListener("input", () => { number.value = range.value; edit(range.value, true); });
+    range.addEventListener("change", () => { page.dragging = null; });
     number.addEventListener("change", () => { range.value = number.value; edit(number.value); });
     const row = element("div", { class: "row" }, [range, number]);
     return [row, (value) => { range.value = value; number.value = value; }];
   },
 
-  count(control, id, edit) {
+  count(control, id, name, edit) {
     const number = element("input", { type: "number", id, min: control.low ?? control.min, max: control.high ?? control.max, step: 1 });
     number.addEventListener("change", () => edit(number.value));
     return [element("div", { class: "row" }, [number]), (value) => { number.value = value; }];
   },
 
-  number(control, id, edit) {
+  number(control, id, name, edit) {
     const number = element("input", { type: "number", id, min: control.low, max: control.high, step: "any", placeholder: "auto" });
     number.addEventListener("change", () => edit(number.value));
     return [element("div", { class: "row" }, [number]), (value) => { number.value = value; }];
   },
 
-  size(control, id, edit) {
-    return builders.count(control, id, edit);
+  size(control, id, name, edit) {
+    return builders.count(control, id, name, edit);
   },
 
-  choice(control, id, edit) {
+  choice(control, id, name, edit) {
     const select = element("select", { id });
     for (const choice of control.choices) {
       const option = element("option", { value: choice.value, title: choice.look }, [choice.label]);
@@ -134,24 +207,26 @@ const builders = {
     return [element("div", { class: "row" }, [select]), (value) => { select.value = value; }];
   },
 
-  color(control, id, edit) {
-    const picker = element("input", { type: "color", id, "aria-label": `${control.label} colour` });
-    const fields = ["red", "green", "blue"].map((name) =>
-      element("input", { type: "number", step: "any", min: control.min, "aria-label": `${control.label} ${name}` }));
+  color(control, id, name, edit) {
+    const picker = element("input", { type: "color", id, "aria-label": `${name} colour` });
+    const fields = ["red", "green", "blue"].map((channel) =>
+      element("input", { type: "number", step: "any", min: control.min, "aria-label": `${name} ${channel}` }));
     let alpha = null;
-    const fromFields = () => {
+    const fromFields = (dragging = false) => {
       const text = fields.map((f) => f.value).concat(alpha === null ? [] : [alpha]).join(",");
-      picker.value = hexOf(fields.map((f) => Number(f.value)));
-      edit(text);
+      if (fields.every((f) => f.value !== "")) picker.value = hexOf(fields.map((f) => Number(f.value)));
+      edit(text, dragging);
     };
-    for (const field of fields) field.addEventListener("change", fromFields);
+    for (const field of fields) field.addEventListener("change", () => fromFields());
+    // Picking a colour, like dragging a slider, is one step however many colours it passes.
     picker.addEventListener("input", () => {
       const hex = picker.value;
       fields.forEach((field, i) => {
         field.value = round(srgbToLinear(parseInt(hex.slice(1 + 2 * i, 3 + 2 * i), 16) / 255), 4);
       });
-      fromFields();
+      fromFields(true);
     });
+    picker.addEventListener("change", () => { page.dragging = null; });
     const row = element("div", { class: "row channels" }, [picker, ...fields]);
     return [row, (value) => {
       const channels = channelsOf(value);
@@ -161,9 +236,9 @@ const builders = {
     }];
   },
 
-  names(control, id, edit) {
+  names(control, id, name, edit) {
     const names = String(control.choices).split(",");
-    const boxes = names.map((name) => element("input", { type: "checkbox", value: name, "aria-label": `${control.label}: ${name}` }));
+    const boxes = names.map((n) => element("input", { type: "checkbox", value: n, "aria-label": `${name}: ${n}` }));
     const labels = boxes.map((box, i) => element("label", {}, [box, ` ${names[i]}`]));
     for (const box of boxes) {
       box.addEventListener("change", () => {
@@ -181,12 +256,18 @@ const builders = {
 
 function buildControl(control) {
   const id = `control-${control.key}`;
-  const edit = (value) => onEdit(control.key, value);
-  const [row, set] = builders[control.widget](control, id, edit);
+  const name = accessibleLabel(page.definitions, control.key);
+  const edit = (value, dragging = false) => onEdit(control.key, value, dragging);
+  const [row, set] = builders[control.widget](control, id, name, edit);
+  // A label another group shares ("Intensity" of each light) gets its group's name.
+  if (name !== control.label && control.widget !== "color" && control.widget !== "names") {
+    row.querySelector(`#${id}`).setAttribute("aria-label", name);
+  }
   const error = element("span", { class: "error", id: `error-${control.key}`, role: "alert" });
+  const warning = element("span", { class: "warning", id: `warning-${control.key}` });
   const wrapper = element("div", { class: "control", "data-key": control.key, title: control.description || "" },
-    [element("label", { for: id }, [control.label]), row, error]);
-  page.controls.set(control.key, { control, element: wrapper, set, error });
+    [element("label", { for: id }, [control.label]), row, error, warning]);
+  page.controls.set(control.key, { control, element: wrapper, set, error, warning });
   return wrapper;
 }
 
@@ -199,59 +280,121 @@ function buildForm() {
   }
 }
 
+// The controls show the look's values, and so no value the page refused.
 function showValues() {
-  for (const [key, entry] of page.controls) entry.set(effectiveValue(key));
-}
-
-function clearErrors() {
-  for (const entry of page.controls.values()) {
-    entry.error.textContent = "";
-    entry.element.classList.remove("invalid");
-  }
-}
-
-function showError(field, message) {
+  page.fieldProblems.clear();
   clearErrors();
+  for (const [key, entry] of page.controls) entry.set(valueOf(key));
+}
+
+function mark(field, message) {
   const entry = page.controls.get(field);
   if (entry) {
     entry.error.textContent = message;
     entry.element.classList.add("invalid");
   }
-  setStatus(`Not rendered: ${message}. The image is still the last good look.`, true);
-  $("current-figure").classList.remove("outdated");
-  $("current-caption").textContent = "last good look";
-  if (page.shown && page.shown.quality === "full") {
-    $("export-png").setAttribute("aria-disabled", "false");
-    $("pin").disabled = false;
+}
+
+// Clears the server's refusals; a field the page refused stays marked until
+// it is mended.
+function clearErrors() {
+  for (const entry of page.controls.values()) {
+    entry.error.textContent = "";
+    entry.element.classList.remove("invalid");
   }
+  for (const [field, message] of page.fieldProblems) mark(field, message);
+}
+
+function markField(field, message) {
+  clearErrors();
+  mark(field, message);
+}
+
+// A look the page or the server refuses: the field says why, and the image,
+// its caption and its exports stay those of the look last shown.
+function showError(field, message) {
+  markField(field, message);
+  page.rendering = false;
+  imageCame();
+  setStatus(`Not rendered: ${message}. The image is still the last good look.`, true);
+  showCaption();
+  updateExports();
 }
 
 // --- Editing
 
-function onEdit(key, value) {
-  const control = page.controls.get(key).control;
-  if (key === "preset") {
-    // A preset brings its own material: the parameters it sets start again from it.
-    for (const name of Object.keys(presetValuesOf(value))) page.look.delete(name);
-    if (value === control.default) page.look.delete(key); else page.look.set(key, value);
-    showValues();
-  } else {
-    // A value that is the preset's or the default's leaves the look.
-    const base = presetValues()[key] ?? control.default;
-    if (value === base) page.look.delete(key); else page.look.set(key, value);
+function onEdit(key, value, dragging = false) {
+  const entry = page.controls.get(key);
+  const problem = fieldProblem(entry.control, accessibleLabel(page.definitions, key), value);
+  if (problem) {
+    page.fieldProblems.set(key, problem);
+    markField(key, problem);
+    setStatus(`Not sent: ${problem}.`, true);
+    return;
   }
-  writeAddress();
-  renderLook();
+  page.fieldProblems.delete(key);
+  if (key === "preset") {
+    choosePreset(value);
+    return;
+  }
+  commit(withValue(page.schema, page.definitions, page.look, key, value), dragging ? key : null);
 }
 
-function presetValuesOf(name) {
-  const preset = page.schema.presets.find((p) => p.name === name);
-  return preset ? preset.values : {};
+// Another preset, with the artist's material edits kept or dropped as they
+// choose; asked only when there are edits to lose.
+async function choosePreset(preset) {
+  const edits = materialEdits(page.definitions, page.look);
+  let keep = false;
+  if (edits.length > 0) {
+    const answer = await askAboutEdits(edits, preset);
+    if (answer === "cancel") {
+      showValues();
+      return;
+    }
+    keep = answer === "keep";
+  }
+  commit(withPreset(page.schema, page.definitions, page.look, preset, keep));
+  showValues();
+}
+
+function askAboutEdits(edits, preset) {
+  const dialog = $("preset-dialog");
+  const from = valueOf("preset");
+  const names = edits.map((key) => accessibleLabel(page.definitions, key)).join(", ");
+  $("preset-dialog-text").textContent =
+    `You changed ${names} on ${from}. Keep ${edits.length === 1 ? "this edit" : "these edits"} on ${preset}, or start from ${preset}'s own values?`;
+  $("preset-discard").textContent = `Use ${preset}'s values`;
+  return new Promise((resolve) => {
+    dialog.addEventListener("close", () => resolve(dialog.returnValue || "cancel"), { once: true });
+    dialog.returnValue = "";
+    dialog.showModal();
+  });
 }
 
 function setStatus(text, isError = false) {
   $("status").textContent = text;
   $("status").classList.toggle("error", isError);
+}
+
+// The command line's warnings about the look (a colour given as 0-255, a
+// setting without effect), beside their controls and in the list.
+async function fetchWarnings(look) {
+  let warnings = [];
+  try {
+    const response = await fetch(`/api/warnings?${look}`, { cache: "no-store" });
+    if (!response.ok) return; // a refused look: its render says why
+    warnings = (await response.json()).warnings;
+  } catch (e) {
+    return;
+  }
+  if (look !== currentText()) return;
+  const list = $("warnings");
+  list.replaceChildren(...warnings.map((w) => element("li", {}, [w])));
+  list.dataset.look = look;
+  for (const [key, entry] of page.controls) {
+    const own = warnings.filter((w) => w.startsWith(`--${key} `));
+    entry.warning.textContent = own.join(" ");
+  }
 }
 
 // --- Rendering
@@ -269,6 +412,22 @@ async function errorOf(response) {
   }
 }
 
+// The caption says which look the image is and in what state.
+function showCaption() {
+  const captionText = $("current-caption");
+  const current = Boolean(page.shown) && page.shown.look === currentText();
+  $("current-figure").classList.toggle("outdated", page.rendering && !current && page.stale);
+  if (!page.shown) {
+    captionText.textContent = page.rendering ? "rendering…" : "no image";
+    return;
+  }
+  const name = captionOf(page.shown.look);
+  const quick = page.shown.quality !== "full";
+  if (current) captionText.textContent = quick ? `${name} (quick image; full quality follows)` : name;
+  else if (page.rendering) captionText.textContent = `previous look, rendering the new one: ${name}`;
+  else captionText.textContent = `last good look${quick ? " (quick image)" : ""}: ${name}`;
+}
+
 function show(url, look, quality) {
   const previous = page.shown;
   page.shown = { url, look, quality };
@@ -278,55 +437,132 @@ function show(url, look, quality) {
     img.dataset.look = look;
     img.dataset.quality = quality;
   }
-  $("current-figure").classList.remove("outdated");
-  $("current-caption").textContent = quality === "full" ? "current look" : "current look (quick image; full quality follows)";
-  if (previous && previous.url !== url && (!page.pinned || page.pinned.url !== previous.url)) {
+  if (previous && previous.url !== url && !page.pins.holds(previous.url)) {
     URL.revokeObjectURL(previous.url);
   }
-  const png = $("export-png");
-  if (quality === "full") {
-    png.href = url;
-    png.setAttribute("aria-disabled", "false");
-  } else {
-    png.setAttribute("aria-disabled", "true");
-  }
-  $("pin").disabled = quality !== "full";
+  imageCame();
+  showCaption();
+  updateExports();
 }
 
-async function renderLook() {
-  const generation = ++page.generation;
-  if (page.aborter) page.aborter.abort();
-  const aborter = new AbortController();
+// Exports are of the image shown, and only of a full-quality one that no
+// render in progress is about to replace.
+function updateExports() {
+  const shown = page.shown;
+  const ready = Boolean(shown && shown.quality === "full" && !page.rendering);
+  const look = ready ? parseLook(shown.look) : null;
+  const link = (id, href, name) => {
+    const a = $(id);
+    if (ready && href) {
+      a.href = href;
+      a.download = name;
+      a.setAttribute("aria-disabled", "false");
+    } else {
+      a.removeAttribute("href");
+      a.setAttribute("aria-disabled", "true");
+    }
+  };
+  link("export-png", ready && shown.url, ready && fileName(page.schema, page.definitions, look, "png"));
+  link("export-exr", ready && `/api/render?${query(shown.look, "quality=full&format=exr")}`,
+    ready && fileName(page.schema, page.definitions, look, "exr"));
+  const mi = ready && page.mi && page.mi.look === shown.look ? page.mi : null;
+  link("export-mi", mi && mi.url, mi && fileName(page.schema, page.definitions, look, "mi", true));
+  $("copy-mi").disabled = !mi;
+  $("mi-text").value = mi ? mi.text : "";
+  $("mi-text").dataset.look = mi ? mi.look : "";
+  $("pin").disabled = !ready;
+  $("export-of").textContent = ready ? `Exports of: ${captionOf(shown.look)}` : "No export while the image is not a full-quality one of a look.";
+}
+
+// Images stream while the look changes: one request at a time, and when it
+// answers the next is for the newest edit, whichever edits came meanwhile.
+// So a dragged slider gets a quick image after every answer (the server
+// re-shades a material edit without casting a ray), no edit waits behind
+// more than the one in flight, and the server never has two of this page's
+// renders to choose between. Once the edits stop, the full image follows;
+// an edit made while it renders drops it for the new look's quick image.
+function renderLook() {
+  page.generation += 1;
+  if (page.aborter) page.aborter.abort(); // a full image of an older look
+  page.rendering = true;
+  awaitImage();
+  showCaption();
+  updateExports();
+  if (!page.streaming) stream();
+}
+
+// The image shown is dimmed only when no new one has come within an update.
+const kDimAfterMs = 250;
+
+function awaitImage() {
+  if (page.staleTimer) return;
+  page.staleTimer = setTimeout(() => {
+    page.staleTimer = null;
+    page.stale = true;
+    showCaption();
+  }, kDimAfterMs);
+}
+
+function imageCame() {
+  clearTimeout(page.staleTimer);
+  page.staleTimer = null;
+  page.stale = false;
+  if (page.rendering) awaitImage();
+}
+
+// Renders the newest look at `quality`; the image is shown even when a newer
+// edit has come since (it is nearer than the one shown). What happened:
+// "shown", "newer" (an edit came: go again), or "stop".
+async function renderOnce(quality) {
+  const generation = page.generation;
+  const look = currentText();
+  const aborter = quality === "full" ? new AbortController() : null;
   page.aborter = aborter;
-  const look = lookText();
-  $("current-figure").classList.add("outdated");
-  $("current-caption").textContent = "previous look: rendering the new one…";
-  $("export-png").setAttribute("aria-disabled", "true");
-  $("pin").disabled = true;
+  setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
+  let response;
   try {
-    for (const quality of ["quick", "full"]) {
-      setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
-      const response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
-        { signal: aborter.signal, cache: "no-store" });
-      if (generation !== page.generation || response.status === 409) return;
-      if (!response.ok) {
-        const { field, message } = await errorOf(response);
-        if (generation === page.generation) showError(field, message);
-        return;
-      }
+    response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
+      { signal: aborter && aborter.signal, cache: "no-store" });
+    if (response.ok) {
       const blob = await response.blob();
-      if (generation !== page.generation) return;
       clearErrors();
+      if (quality === "full" && generation === page.generation) page.rendering = false;
       show(URL.createObjectURL(blob), look, quality);
     }
   } catch (e) {
-    // An edit that came since aborts this one's requests; only the newest speaks.
-    if (generation === page.generation) setStatus("The server cannot be reached.", true);
-    return;
+    if (generation !== page.generation) return "newer"; // aborted by the edit
+    page.rendering = false;
+    showCaption();
+    updateExports();
+    setStatus("The server cannot be reached.", true);
+    return "stop";
+  } finally {
+    if (page.aborter === aborter) page.aborter = null;
   }
+  if (generation !== page.generation) return "newer";
+  if (response.ok) return "shown";
+  if (response.status !== 409) {
+    const { field, message } = await errorOf(response);
+    if (generation === page.generation) showError(field, message);
+  }
+  return generation === page.generation ? "stop" : "newer";
+}
+
+async function stream() {
+  page.streaming = true;
+  let outcome;
+  try {
+    do {
+      outcome = await renderOnce("quick");
+      if (outcome === "shown") outcome = await renderOnce("full");
+    } while (outcome === "newer");
+  } finally {
+    page.streaming = false;
+  }
+  if (outcome !== "shown") return;
+  const look = currentText();
+  const generation = page.generation;
   setStatus("Full quality.");
-  $("export-exr").href = `/api/render?${query(look, "quality=full&format=exr")}`;
-  $("export-exr").setAttribute("aria-disabled", "false");
   updateMaterialPanels(look).catch(() => {
     if (generation === page.generation) setStatus("The albedo plot or the shader instance could not be fetched.", true);
   });
@@ -343,12 +579,9 @@ async function updateMaterialPanels(look) {
   if (mi.ok) {
     const text = await mi.text();
     if (!stillShown()) return;
-    $("mi-text").value = text;
-    if (page.miUrl) URL.revokeObjectURL(page.miUrl);
-    page.miUrl = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
-    $("export-mi").href = page.miUrl;
-    $("export-mi").setAttribute("aria-disabled", "false");
-    $("copy-mi").disabled = false;
+    if (page.mi) URL.revokeObjectURL(page.mi.url);
+    page.mi = { look, text, url: URL.createObjectURL(new Blob([text], { type: "text/plain" })) };
+    updateExports();
   }
   if (albedo.ok) {
     const blob = await albedo.blob();
@@ -359,31 +592,6 @@ async function updateMaterialPanels(look) {
     plot.dataset.look = look;
     $("albedo-warning").textContent = albedo.headers.get("X-Napsheen-Albedo-Warning") || "The albedo stays at or below 1 at every view angle.";
   }
-}
-
-// --- Pin and compare
-
-function pin() {
-  if (!page.shown || page.shown.quality !== "full") return;
-  if (page.pinned && page.pinned.url !== page.shown.url) URL.revokeObjectURL(page.pinned.url);
-  page.pinned = { url: page.shown.url, look: page.shown.look };
-  for (const id of ["pinned", "split-pinned"]) {
-    $(id).src = page.pinned.url;
-    $(id).dataset.look = page.pinned.look;
-  }
-  $("pinned-caption").textContent = `pinned: ${page.pinned.look.replace(/&/g, ", ") || "the default look"}`;
-  $("compare-mode").disabled = false;
-  if ($("compare-mode").value === "off") setCompare("side");
-}
-
-function setCompare(mode) {
-  $("compare-mode").value = mode;
-  $("stage").dataset.mode = mode;
-}
-
-function setSplit(position) {
-  $("split-pinned").style.clipPath = `inset(0 ${100 - position}% 0 0)`;
-  $("split-line").style.left = `${position}%`;
 }
 
 // --- Export
@@ -405,28 +613,45 @@ async function copyMi() {
 async function start() {
   const response = await fetch("/api/schema", { cache: "no-store" });
   page.schema = await response.json();
+  page.definitions = controlsOf(page.schema);
   buildForm();
-  readAddress();
+  page.pins = new Pins({
+    captionOf,
+    open: (look) => { commit(parseLook(look)); showValues(); },
+  });
+
+  // A reload keeps the tab's steps; a page opened afresh starts at its first.
+  if (history.state && Number.isInteger(history.state.step)) {
+    page.step = history.state.step;
+    page.lastStep = Math.max(page.step, Number(sessionStorage.getItem("napsheen-last-step")) || 0);
+  } else {
+    history.replaceState({ step: 0 }, "");
+    sessionStorage.setItem("napsheen-last-step", "0");
+  }
+  page.look = parseLook(location.hash.slice(1));
   showValues();
-  $("pin").addEventListener("click", pin);
-  $("compare-mode").addEventListener("change", (e) => setCompare(e.target.value));
-  $("split-position").addEventListener("input", (e) => setSplit(Number(e.target.value)));
+  updateSteps();
+
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
+  document.addEventListener("keydown", onKey);
+  $("pin").addEventListener("click", () => {
+    if (page.shown && page.shown.quality === "full" && !page.rendering) page.pins.add(page.shown.url, page.shown.look);
+  });
   $("copy-mi").addEventListener("click", copyMi);
   $("reset").addEventListener("click", () => {
-    page.look.clear();
-    clearErrors();
+    commit(new Map());
     showValues();
-    writeAddress();
-    renderLook();
   });
+  window.addEventListener("popstate", onAddressChanged);
+  // A look typed into the address bar may come without a popstate.
   window.addEventListener("hashchange", () => {
-    if (location.hash.slice(1) === lookText()) return;
-    readAddress();
-    showValues();
-    renderLook();
+    if (location.hash.slice(1) !== currentText()) onAddressChanged({ state: history.state });
   });
-  setSplit(50);
+  watchZoom($("zoom"), $("stage"));
+  watchProbe($("stage"), $("probe"), (look) => `/api/render?${query(look, "quality=full&format=exr")}`, captionOf);
   renderLook();
+  fetchWarnings(currentText());
 }
 
 start().catch((e) => setStatus(`The page could not start: ${e.message}`, true));

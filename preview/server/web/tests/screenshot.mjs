@@ -1,5 +1,6 @@
 // The README's picture of the page: a velvet look pinned beside a retuned
-// one, side by side, with the albedo plot and the exported instance.
+// one, side by side, each captioned with what differs from the preset, the
+// pixel probe on the cloth, the albedo plot and the exported instance.
 // Usage: node screenshot.mjs OUTPUT.png (NAPSHEEN_PREVIEW and
 // NAPSHEEN_NODE_MODULES set as for the tests)
 import { mkdtempSync, rmSync } from "node:fs";
@@ -32,6 +33,9 @@ try {
   await page.locator("#control-retro-weight").fill("0.7");
   await page.locator("#control-horizon-exponent").fill("2");
   await fullImage("preset=velvet&retro-weight=0.7&horizon-exponent=2&size=400");
+  const box = await page.locator("#current").boundingBox();
+  await page.mouse.move(box.x + box.width * 0.45, box.y + box.height * 0.5);
+  await page.waitForFunction(() => document.getElementById("probe").dataset.rgb !== undefined, null, { timeout: 60000 });
   await page.screenshot({ path: output });
   console.log(output);
 } finally {
