@@ -50,7 +50,7 @@ int TextRenderer::width(const std::string& text) const
 
 void TextRenderer::draw(Image& image, int x, int baseline, const std::string& text, Rgb color) const
 {
-    long pen = static_cast<long>(x) << 6; // 26.6 fixed point
+    long pen = static_cast<long>(x) * 64; // 26.6 fixed point (a shift of a negative x is undefined)
     for (unsigned char c : text) {
         if (FT_Load_Char(freetype_->face, c, FT_LOAD_RENDER) != 0)
             continue;

@@ -39,7 +39,8 @@ MaterialSettings reflection_only(const MaterialSettings& material)
 
 } // namespace
 
-std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader)
+std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader,
+                                          const std::function<bool()>& stop)
 {
     const Scene scene = white_environment_scene(kEnvironmentSamples);
     const MaterialInstance instance(reflection_only(material), scene);
@@ -50,7 +51,7 @@ std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, cons
     shader.init_instance(&host.mi, instance.record().params());
 
     std::vector<AlbedoRow> rows;
-    for (int angle = 0; angle <= 90; angle += kAngleStep) {
+    for (int angle = 0; angle <= 90 && !(stop && stop()); angle += kAngleStep) {
         const float radians = static_cast<float>(angle) * kPi / 180.0f;
         const Vec3 normal{0.0f, 1.0f, 0.0f};
         const Vec3 view{std::sin(radians), -std::cos(radians), 0.0f}; // towards the surface

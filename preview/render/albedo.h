@@ -5,6 +5,7 @@
 #ifndef NAPSHEEN_PREVIEW_ALBEDO_H
 #define NAPSHEEN_PREVIEW_ALBEDO_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ struct AlbedoRow {
     Rgb albedo;
 };
 
-std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader);
+// `stop`, asked before each view angle (a few tens of milliseconds each),
+// ends the measure early with the rows so far: for a server whose client
+// has gone or that is stopping.
+std::vector<AlbedoRow> directional_albedo(const MaterialSettings& material, const LoadedShader& shader,
+                                          const std::function<bool()>& stop = {});
 
 // The table, one row per angle; rows above 1 are marked.
 void print_albedo_table(const std::vector<AlbedoRow>& rows, std::ostream& out);
@@ -28,7 +33,19 @@ void print_albedo_table(const std::vector<AlbedoRow>& rows, std::ostream& out);
 // One line naming where the albedo exceeds 1, or empty when it never does.
 std::string albedo_warning(const std::vector<AlbedoRow>& rows);
 
-// The three channels against the view angle, with the line albedo = 1.
+// The plot's value axis: from 0 to `top`, `ticks` ticks a `step` apart.
+// Whatever the albedo (any float, or none finite), it has at most
+// kMostTicks, so the plot's work never depends on the material's values.
+struct AlbedoAxis {
+    static constexpr int kMostTicks = 11;
+    double top = 1.2;
+    double step = 0.2;
+    int ticks = 7; // at 0, step, 2 step, ...
+};
+AlbedoAxis albedo_axis(const std::vector<AlbedoRow>& rows);
+
+// The three channels against the view angle, with the line albedo = 1;
+// each curve clipped to the axes (where an albedo is below 0 it is left out).
 Image albedo_plot(const std::vector<AlbedoRow>& rows, const std::string& font_path);
 
 } // namespace preview

@@ -86,13 +86,16 @@ Image RecordingCache::image(const std::shared_ptr<const Scene>& scene, const Mat
     return reshade(*e.stage, material, shader, settings.threads, counts, stop, settings.cloth_layer);
 }
 
-const AlbedoPlot& AlbedoCache::get(const MaterialSettings& material, const LoadedShader& shader,
-                                   const std::string& font)
+AlbedoPlot AlbedoCache::get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font,
+                            const std::function<bool()>& stop)
 {
     const std::string key = material_text(material); // every field's bits, the lights, the connections
     if (plot_.png.empty() || key_ != key) {
         key_.clear();
-        const std::vector<AlbedoRow> rows = directional_albedo(material, shader);
+        plot_ = {};
+        const std::vector<AlbedoRow> rows = directional_albedo(material, shader, stop);
+        if (stop && stop())
+            return {};
         plot_ = {encoded_image(albedo_plot(rows, font), ImageFormat::png, {}), albedo_warning(rows)};
         key_ = key;
         ++measured_;

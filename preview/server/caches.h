@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,10 +93,13 @@ struct AlbedoPlot {
 };
 
 // The last material's albedo plot: the page asks for it with every image of
-// a look, and most edits leave the material as it is.
+// a look, and most edits leave the material as it is. A measure that `stop`
+// ends early (directional_albedo) is neither kept nor drawn: its plot is
+// empty.
 class AlbedoCache {
 public:
-    const AlbedoPlot& get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font);
+    AlbedoPlot get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font,
+                   const std::function<bool()>& stop = {});
     int measured() const { return measured_; }
 
 private:

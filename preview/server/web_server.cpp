@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -17,20 +19,23 @@
 #include "render/albedo.h"
 #include "render/material_instance.h"
 #include "render/renderer.h"
+#include "server/bounded_server.h"
 #include "server/caches.h"
 #include "server/look.h"
 #include "server/peer_socket.h"
 #include "server/render_jobs.h"
+#include "server/request_guard.h"
 #include "server/web_assets.h"
 #include "server/web_schema.h"
 #include "stage/scene_setup.h"
+#include "util/interruption.h"
 
 namespace preview {
 
 namespace {
 
 // Request parameters that say how to answer, not what the look is.
-const char* const kAnswerKeys[] = {"quality", "format", "client", "gen"};
+const char* const kAnswerKeys[] = {"quality", "format", "client", "gen", "token"};
 
 struct Served {
     const LoadedShader& shader;
@@ -46,7 +51,10 @@ struct Served {
 void refuse(httplib::Response& response, int status, const std::string& field, const std::string& message)
 {
     response.status = status;
-    response.set_content(nlohmann::json{{"field", field}, {"error", message}}.dump(), "application/json");
+    // A field or message that quotes bytes of the request which are not UTF-8 shows them as U+FFFD.
+    response.set_content(nlohmann::json{{"field", field}, {"error", message}}.dump(
+                             -1, ' ', false, nlohmann::json::error_handler_t::replace),
+                         "application/json");
 }
 
 bool answer_key(const std::string& key)
@@ -136,6 +144,16 @@ bool in_turn(Served& served, RenderJob& job, const std::function<bool()>& stop, 
     return outcome == RenderJobs::Outcome::done;
 }
 
+// Whether a job should stop: a newer edit of its page has come, the server
+// is stopping, or its client has gone (asked in the thread that answers it).
+std::function<bool()> stop_of(Served& served, const RenderJob& job)
+{
+    const int socket = BoundedServer::current_socket();
+    return [&served, &job, socket] {
+        return job.cancelled.load() || served.jobs.closing() || (socket >= 0 && peer_has_closed(socket));
+    };
+}
+
 std::shared_ptr<RenderJob> job_of(Served& served, const httplib::Request& request, bool quick,
                                   httplib::Response& response)
 {
@@ -157,10 +175,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     const std::shared_ptr<RenderJob> job = job_of(served, request, quick, response);
     if (!job)
         return;
-    const int socket = connection_socket(request.local_port, request.remote_addr, request.remote_port);
-    const auto stop = [&] {
-        return job->cancelled.load() || served.jobs.closing() || (socket >= 0 && peer_has_closed(socket));
-    };
+    const auto stop = stop_of(served, *job);
 
     Image image;
     bool stopped = false;
@@ -206,8 +221,7 @@ void mi_route(Served& served, const httplib::Request& request, httplib::Response
 {
     const Options options = print_options_for_look(look_of(request), served.files);
     const std::shared_ptr<RenderJob> job = job_of(served, request, true, response);
-    if (!job || !in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
-                         [&] { check_light_names(served, options); }, response))
+    if (!job || !in_turn(served, *job, stop_of(served, *job), [&] { check_light_names(served, options); }, response))
         return;
     response.set_content(material_text(options.material, options.instance), "text/plain; charset=utf-8");
     no_store(response);
@@ -220,13 +234,18 @@ void albedo_route(Served& served, const httplib::Request& request, httplib::Resp
     if (!job)
         return;
     AlbedoPlot plot;
-    if (!in_turn(served, *job, [&] { return job->cancelled.load() || served.jobs.closing(); },
+    const std::function<bool()> stop = stop_of(served, *job);
+    if (!in_turn(served, *job, stop,
                  [&] {
                      check_light_names(served, options);
-                     plot = served.albedo.get(options.material, served.shader, served.font);
+                     plot = served.albedo.get(options.material, served.shader, served.font, stop);
                  },
                  response))
         return;
+    if (plot.png.empty()) {
+        served.jobs.count_stop();
+        return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");
+    }
     response.set_content(plot.png, "image/png");
     response.set_header("X-Napsheen-Albedo-Warning", plot.warning);
     no_store(response);
@@ -295,9 +314,30 @@ void add_routes(httplib::Server& server, Served& served)
                                 {"Content-Security-Policy", "default-src 'self'; img-src 'self' blob: data:; connect-src 'self' blob:"}});
 }
 
-bool loopback(const std::string& address)
+// Every request is checked before any work (request_guard.h); a page
+// opened with the token keeps it in a cookie for the requests it makes.
+void guard_requests(httplib::Server& server, const Listening& listening)
 {
-    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+    server.set_pre_routing_handler([&listening](const httplib::Request& request, httplib::Response& response) {
+        if (const std::optional<Refusal> refusal = refusal_of(listening, request)) {
+            BoundedServer::close_after_answer();
+            refuse(response, refusal->status, refusal->field, refusal->message);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!listening.token.empty() && request.has_param("token"))
+            response.set_header("Set-Cookie", token_cookie(listening) + "=" + listening.token +
+                                                  "; Path=/; HttpOnly; SameSite=Strict");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // What the library refuses by itself (a request line it cannot read, an
+    // address too long) is answered as every refusal is.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        BoundedServer::close_after_answer();
+        refuse(response, response.status, "request", "the request cannot be read as HTTP, or is too long");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
 }
 
 int bind(httplib::Server& server, const ServeSettings& settings)
@@ -313,14 +353,13 @@ int bind(httplib::Server& server, const ServeSettings& settings)
                   " (in use, or not an address of this machine)");
 }
 
-// SIGINT, SIGTERM and SIGHUP stop the server; every thread started after this has them blocked.
+// Every signal that ends a command-line run (interruption.h) stops the
+// server, but for SIGPIPE, which a client gone mid-answer sends; every
+// thread started after this has them blocked.
 sigset_t stop_signals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
+    sigset_t signals = handled_signals();
+    sigdelset(&signals, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
 }
@@ -334,7 +373,7 @@ void serve(const Options& options, const LoadedShader& shader)
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
     Served served{shader, options.serve, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
-    httplib::Server server;
+    BoundedServer server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.
     server.set_socket_options([](socket_t socket) {
@@ -342,25 +381,30 @@ void serve(const Options& options, const LoadedShader& shader)
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     add_routes(server, served);
-    const int port = bind(server, options.serve);
-    if (!loopback(options.serve.address))
+    const Listening listening = listening_on(options.serve.address, bind(server, options.serve));
+    guard_requests(server, listening);
+    if (!listening.token.empty())
         std::cerr << "napsheen-preview: warning: listening on " << options.serve.address
-                  << ", which other machines may reach; the page has no password\n";
-    const std::string host = options.serve.address.find(':') != std::string::npos ? "[" + options.serve.address + "]"
-                                                                                  : options.serve.address;
-    std::cout << "napsheen-preview: the look-development page is at http://" << host << ':' << port << "/"
-              << std::endl;
+                  << ", which other machines may reach; the page answers only its address with the token\n";
+    std::cout << "napsheen-preview: the look-development page is at " << page_address(listening) << std::endl;
 
     // A listener that ends by itself (its socket failed) wakes the wait below as a signal would:
     // every thread blocks SIGTERM, so it waits for sigwait.
-    std::thread listener([&server] {
+    std::atomic<bool> listener_running{true};
+    std::thread listener([&server, &listener_running] {
         if (!server.listen_after_bind())
             kill(getpid(), SIGTERM);
+        listener_running = false;
     });
     int signal_number = 0;
     sigwait(&signals, &signal_number);
     served.jobs.close(); // a render in progress would hold up the stop
-    server.stop();
+    // A stop that comes before the listener has started is not heard by it:
+    // asked again until it has ended.
+    while (listener_running) {
+        server.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     listener.join();
     std::cerr << "napsheen-preview: stopped serving\n";
 }

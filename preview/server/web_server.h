@@ -1,7 +1,9 @@
 // napsheen-preview --serve: the look-development page and the renders it
 // asks for, from the library loaded once. Listens on 127.0.0.1 unless
-// another address is asked for (with a warning), prints the page's address
-// on standard output, and serves until SIGINT or SIGTERM.
+// another address is asked for (with a warning, and a token in the page's
+// address that every request must then carry), prints the page's address
+// on standard output, and serves until SIGINT, SIGTERM or another signal
+// that ends a command-line run (interruption.h).
 //
 //   GET /, /app.js, /style.css   the page and its modules (look.js, ...),
 //                                built into the program
@@ -21,7 +23,9 @@
 // is kept for the next request of the same material.
 //
 // A look the command line or the page's limits refuse gets 400 and
-// {"field": KEY, "error": MESSAGE}.
+// {"field": KEY, "error": MESSAGE}; so does a request from anywhere but the
+// page (request_guard.h), naming the header at fault. Connections are
+// bounded in time and size (bounded_server.h).
 #ifndef NAPSHEEN_PREVIEW_WEB_SERVER_H
 #define NAPSHEEN_PREVIEW_WEB_SERVER_H
 

@@ -2,7 +2,9 @@
 
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <unordered_map>
@@ -33,8 +35,28 @@ std::string whole_file(const std::string& path)
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Whether `word` ("7", "-2", "7/1/3", "7//3") has only indices that fit an
+// int: tinyobjloader's own reading wraps a larger one round to a vertex
+// that exists, and would render a face the file does not describe.
+bool indices_fit(const std::string& word)
+{
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const std::size_t end = std::min(word.find('/', start), word.size());
+        std::size_t digits = start < end && (word[start] == '-' || word[start] == '+') ? start + 1 : start;
+        while (digits < end && word[digits] == '0')
+            ++digits; // leading zeros say nothing of the size
+        const std::string magnitude = word.substr(digits, end - digits);
+        if (magnitude.size() > 10 || (magnitude.size() == 10 && magnitude > "2147483647"))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // tinyobjloader reads "nan" and "inf" as 0 and overflows to infinity, so the
-// numbers of every vertex and normal line are checked here first, in place.
+// numbers of every vertex and normal line, and the indices of every face,
+// are checked here first, in place.
 void check_numbers(const std::string& path, const std::string& text)
 {
     int number = 0;
@@ -45,8 +67,9 @@ void check_numbers(const std::string& path, const std::string& text)
             ++p;
         const bool vertex = p[0] == 'v' && blank(p[1]);
         const bool normal = p[0] == 'v' && p[1] == 'n' && blank(p[2]);
-        if (vertex || normal) {
-            p += vertex ? 1 : 2;
+        const bool face = p[0] == 'f' && blank(p[1]);
+        if (vertex || normal || face) {
+            p += vertex || face ? 1 : 2;
             for (;;) {
                 while (blank(*p))
                     ++p;
@@ -56,7 +79,10 @@ void check_numbers(const std::string& path, const std::string& text)
                 while (*p != '\0' && *p != '\n' && !blank(*p))
                     ++p;
                 const std::string number_text(word, p);
-                if (!std::isfinite(std::strtof(number_text.c_str(), nullptr)))
+                if (face && !indices_fit(number_text))
+                    throw problem(path, "line " + std::to_string(number) + ": '" + number_text.substr(0, 40) +
+                                            "' has an index beyond any model's vertices");
+                if (!face && !std::isfinite(std::strtof(number_text.c_str(), nullptr)))
                     throw problem(path, "line " + std::to_string(number) + ": '" + number_text +
                                             "' is not a finite number (a vertex must have finite coordinates)");
             }
@@ -70,6 +96,34 @@ Vec3 at(const std::vector<tinyobj::real_t>& values, int index)
 {
     const auto i = static_cast<std::size_t>(index) * 3;
     return {values[i], values[i + 1], values[i + 2]};
+}
+
+// A model whose size is far from 1 brought to size 1 about its centre, in
+// double: the normal and area computations square the cross product of two
+// edges, which overflows float beyond an extent of about 1e9 (and loses the
+// model below 1e-9). Ordinary models keep their coordinates bit for bit.
+void to_unit_size_if_extreme(Mesh& mesh)
+{
+    double low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::numeric_limits<double>::infinity();
+        high[axis] = -low[axis];
+    }
+    for (const Vec3& p : mesh.positions) {
+        const double xyz[3] = {static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)};
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], xyz[axis]);
+            high[axis] = std::max(high[axis], xyz[axis]);
+        }
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    if (!(size > 0.0) || (size >= 1e-3 && size <= 1e6))
+        return;
+    const auto unit = [&](float value, int axis) {
+        return static_cast<float>((static_cast<double>(value) - 0.5 * (low[axis] + high[axis])) / size);
+    };
+    for (Vec3& p : mesh.positions)
+        p = {unit(p.x, 0), unit(p.y, 1), unit(p.z, 2)};
 }
 
 bool has_area(const Mesh& mesh)
@@ -137,6 +191,7 @@ Mesh read_obj_mesh(const std::string& path)
             }
             mesh.triangles.push_back(triangle);
         }
+    to_unit_size_if_extreme(mesh);
     if (!has_area(mesh))
         throw problem(path, "has no triangle with an area: every face is degenerate");
     if (!every_corner_has_a_normal)

@@ -90,14 +90,24 @@ TEST_P(WhileWriting, LeavesNeitherTemporaryNorFolder)
                                        settings);
     ASSERT_TRUE(run.interrupted) << "the temporary was never seen: " << run.err;
     EXPECT_EQ(run.signal, GetParam().signal) << run.err;
-    EXPECT_TRUE(said_interrupted(run.err)) << run.err;
+    if (GetParam().signal == SIGPIPE)
+        EXPECT_FALSE(said_interrupted(run.err)) << "a broken pipe: nobody is there to read it";
+    else
+        EXPECT_TRUE(said_interrupted(run.err)) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(folder_entries(folder).empty()) << "left: " << ::testing::PrintToString(folder_entries(folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WhileWriting,
                          ::testing::Values(Interruption{"ctrl_c_png", SIGINT, "out/big.png"},
-                                           Interruption{"kill_exr", SIGTERM, "out/big.exr"}),
+                                           Interruption{"kill_exr", SIGTERM, "out/big.exr"},
+                                           Interruption{"quit_png", SIGQUIT, "out/big.png"},
+                                           Interruption{"user1_exr", SIGUSR1, "out/big.exr"},
+                                           Interruption{"user2_png", SIGUSR2, "out/big.png"},
+                                           Interruption{"alarm_exr", SIGALRM, "out/big.exr"},
+                                           Interruption{"pipe_png", SIGPIPE, "out/big.png"},
+                                           Interruption{"cpu_limit_exr", SIGXCPU, "out/big.exr"},
+                                           Interruption{"virtual_alarm_png", SIGVTALRM, "out/big.png"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Temporary, ALinkPlantedAtThePredictableNameLeavesItsTargetAlone)

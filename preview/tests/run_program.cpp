@@ -86,6 +86,8 @@ void drain(int master, std::string& text)
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    const rlimit no_core{0, 0}; // a signal such as SIGQUIT would leave a core file in the folder
+    setrlimit(RLIMIT_CORE, &no_core);
     const int out = open(out_path, O_WRONLY | O_TRUNC);
     const int err = open(err_path, O_WRONLY | (settings.terminal ? O_NOCTTY : O_TRUNC));
     if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)

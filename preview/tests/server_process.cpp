@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,11 +82,11 @@ ServerProcess::~ServerProcess()
         stop();
 }
 
-int ServerProcess::stop(int patience_seconds)
+int ServerProcess::stop(int patience_seconds, int signal)
 {
     if (pid_ <= 0)
         return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     for (int waited = 0; waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
         if (waited == patience_seconds * 20) {
@@ -100,21 +101,36 @@ int ServerProcess::stop(int patience_seconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string raw_exchange(int port, const std::string& text)
+int connect_to(int port, int patience_seconds)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const timeval patience{patience_seconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string host_line(int port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+
+std::string raw_exchange(int port, const std::string& text)
+{
+    const int fd = connect_to(port);
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
+    if (fd >= 0 && send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
         char buffer[4096];
         for (ssize_t n = 0; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<std::size_t>(n));
     }
-    close(fd);
+    if (fd >= 0)
+        close(fd);
     return answer;
 }
 

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <poll.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -190,6 +196,8 @@ TEST(Server, BadRequestsNameTheField)
         {"client_with_a_slash", "/api/render?client=a/b", 400, "client"},
         {"albedo_of_a_bad_look", "/api/albedo?retro-weight=-1", 400, "retro-weight"},
         {"instance_of_a_bad_look", "/api/mi?sheen-color=red", 400, "sheen-color"},
+        {"value_not_utf8", "/api/mi?preset=%ff", 400, "preset"},
+        {"colour_not_utf8", "/api/render?diffuse-color=0.5,%c0%af,0", 400, "diffuse-color"},
         {"warnings_of_a_bad_look", "/api/warnings?retro-spread=-1", 400, "retro-spread"},
         {"warnings_of_a_scene_file", "/api/warnings?mi=/etc/passwd", 400, "mi"},
     };
@@ -206,13 +214,30 @@ TEST(Server, BadRequestsNameTheField)
     }
 }
 
+// The plot's work does not grow with the albedo: a colour of any size is
+// answered at once, and with no undefined behaviour (the sanitizer build
+// runs this too).
+TEST(Server, AlbedoOfAnyColourIsAnswered)
+{
+    ServerProcess server(test_folder());
+    for (const char* colour : {"100000", "100000000", "-100000", "3e38,0,1e-38"}) {
+        SCOPED_TRACE(colour);
+        const httplib::Result result = get(server.port(), std::string("/api/albedo?diffuse-color=") + colour);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200) << result->body;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+    }
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST(Server, ServesThePageAndNoOtherFile)
 {
     ServerProcess server(test_folder());
     for (const char* page : {"/", "/index.html", "/app.js", "/style.css", "/look.js", "/pins.js", "/zoom.js",
                              "/probe.js", "/exr.js"}) {
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + page +
-                                                                   " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+                                                                   " HTTP/1.1\r\n" + host_line(server.port()) +
+                                                                   "Connection: close\r\n\r\n");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << page;
     }
     const char* kAttempts[] = {
@@ -232,7 +257,8 @@ TEST(Server, ServesThePageAndNoOtherFile)
     for (const char* attempt : kAttempts) {
         SCOPED_TRACE(attempt);
         const std::string answer = raw_exchange(server.port(), std::string("GET ") + attempt +
-                                                                   " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+                                                                   " HTTP/1.1\r\n" + host_line(server.port()) +
+                                                                   "Connection: close\r\n\r\n");
         EXPECT_TRUE(answer.rfind("HTTP/1.1 404", 0) == 0 || answer.rfind("HTTP/1.1 400", 0) == 0) << answer;
         EXPECT_EQ(answer.find("root:"), std::string::npos);
         EXPECT_EQ(answer.find("cmake_minimum_required"), std::string::npos);
@@ -248,16 +274,14 @@ TEST(Server, ClientGoneMidRenderStopsItsRender)
         std::promise<void> sent;
         std::thread client([&] {
             const std::string request =
-                "GET /api/render?size=1024&spp=64&area-samples=16&gather-samples=32 HTTP/1.1\r\nHost: x\r\n\r\n";
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(server.port()));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                "GET /api/render?size=1024&spp=64&area-samples=16&gather-samples=32 HTTP/1.1\r\n" +
+                host_line(server.port()) + "\r\n";
+            const int fd = connect_to(server.port());
+            if (fd >= 0) {
                 send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                close(fd);
+            }
             sent.set_value();
         });
         sent.get_future().wait();
@@ -312,6 +336,17 @@ TEST(Server, StopsOnSigtermLeavingNothingBehind)
     EXPECT_TRUE(fs::is_empty(folder)) << "the server left files in its TMPDIR " << folder;
 }
 
+TEST(Server, EverySignalThatEndsARunStopsItCleanly)
+{
+    for (const int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        const std::string folder = test_folder();
+        ServerProcess server(folder);
+        EXPECT_EQ(server.stop(30, signal), 0);
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
 TEST(Server, SigtermStopsARenderInProgress)
 {
     ServerProcess server(test_folder());
@@ -323,6 +358,193 @@ TEST(Server, SigtermStopsARenderInProgress)
     EXPECT_EQ(server.stop(30), 0);
     const httplib::Result answer = long_render.get();
     EXPECT_TRUE(!answer || answer->status == 409);
+}
+
+// What a page elsewhere, a rebound name or a client with a body may send:
+// each refused before any work, naming the header at fault.
+TEST(Server, RequestsFromElsewhereAreRefusedBeforeAnyWork)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    const std::string maximal = "/api/render?size=1024&spp=64&area-samples=16&gather-samples=32";
+    struct Hostile {
+        const char* name;
+        std::string request;
+        const char* status;
+        const char* field;
+    };
+    const Hostile kHostile[] = {
+        {"rebound_name", "GET " + maximal + " HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n\r\n",
+         "400", "Host"},
+        {"no_host", "GET " + maximal + " HTTP/1.0\r\n\r\n", "400", "Host"},
+        {"cross_site_image", "GET " + maximal + " HTTP/1.1\r\nHost: " + own + "\r\nSec-Fetch-Site: cross-site\r\n\r\n",
+         "403", "Sec-Fetch-Site"},
+        {"other_origin", "GET /api/albedo?diffuse-color=100000000 HTTP/1.1\r\nHost: " + own +
+                             "\r\nOrigin: http://evil.example\r\n\r\n",
+         "403", "Origin"},
+        {"other_referer", "GET " + maximal + " HTTP/1.1\r\nHost: " + own + "\r\nReferer: http://evil.example/\r\n\r\n",
+         "403", "Referer"},
+        // The body is announced and never sent: the answer comes before it.
+        {"gigabyte_body", "POST /api/render HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: 1073741824\r\n\r\n",
+         "405", "method"},
+        {"body_with_a_get", "GET /api/mi HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: 1073741824\r\n\r\n", "413",
+         "body"},
+        {"chunked_body", "GET /api/mi HTTP/1.1\r\nHost: " + own + "\r\nTransfer-Encoding: chunked\r\n\r\n", "413",
+         "body"},
+        {"not_http", "GARBAGE\r\n\r\n", "400", "request"},
+    };
+    for (const Hostile& hostile : kHostile) {
+        SCOPED_TRACE(hostile.name);
+        const std::string answer = raw_exchange(port, hostile.request);
+        ASSERT_EQ(answer.rfind(std::string("HTTP/1.1 ") + hostile.status, 0), 0u) << answer;
+        const std::size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_EQ(json::parse(answer.substr(body + 4)).value("field", ""), hostile.field) << answer;
+    }
+    const json counts = status(port);
+    EXPECT_EQ(counts.value("renders_done", 1u), 0u) << counts.dump();
+    EXPECT_EQ(counts.value("waiting", 1u), 0u) << counts.dump();
+}
+
+// Sixteen clients that send their headers a line at a time hold no thread
+// for long: the server cuts each off, and answers others meanwhile.
+TEST(Server, SlowClientsStopNoServiceForOthers)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    constexpr int kSlowClients = 16;
+    constexpr int kMostLines = 60; // a line each 500 ms: 30 s, far beyond the server's deadline
+    std::atomic<int> slow_running{kSlowClients};
+    std::atomic<int> cut_off{0};
+    std::vector<std::thread> slow;
+    slow.reserve(kSlowClients);
+    for (int i = 0; i < kSlowClients; ++i)
+        slow.emplace_back([&] {
+            const int fd = connect_to(port);
+            std::string line = "GET /api/status HTTP/1.1\r\n" + host_line(port);
+            for (int sent = 0; fd >= 0 && sent < kMostLines; ++sent) {
+                if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+                    ++cut_off;
+                    break;
+                }
+                line = "X-Slow-" + std::to_string(sent) + ": 1\r\n";
+                pollfd watched{fd, POLLIN, 0};
+                if (poll(&watched, 1, 500) > 0) { // the server has closed, or answered the refusal
+                    ++cut_off;
+                    break;
+                }
+            }
+            if (fd >= 0)
+                close(fd);
+            --slow_running;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow client connected
+    int answered_meanwhile = 0;
+    for (int probe = 0; probe < 10; ++probe) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        const httplib::Result result = client.Get("/api/status");
+        if (result && result->status == 200 && slow_running == kSlowClients)
+            ++answered_meanwhile;
+    }
+    for (std::thread& thread : slow)
+        thread.join();
+    EXPECT_EQ(answered_meanwhile, 10) << "the slow clients held the server";
+    EXPECT_EQ(cut_off, kSlowClients) << "a slow client kept its connection for all its lines";
+}
+
+// Sends `head` on a new connection, then `more` every `every` until the
+// server ends the connection or `most` more have gone; then waits for the
+// answer and the end of the connection, as a browser's image does, or with
+// `abandon` waits `every` and goes. False when the client gave up first:
+// the server held it for 30 s.
+bool hostile_exchange(int port, const std::string& head, const std::string& more = "",
+                      std::chrono::milliseconds every = std::chrono::milliseconds(0), int most = 0,
+                      bool abandon = false)
+{
+    const int fd = connect_to(port);
+    if (fd < 0)
+        return true;
+    bool open = send(fd, head.data(), head.size(), MSG_NOSIGNAL) >= 0;
+    for (int sent = 0; open && sent < most; ++sent) {
+        pollfd watched{fd, POLLIN, 0};
+        open = poll(&watched, 1, static_cast<int>(every.count())) == 0 &&
+               send(fd, more.data(), more.size(), MSG_NOSIGNAL) >= 0;
+    }
+    if (abandon)
+        std::this_thread::sleep_for(every);
+    char answer[4096];
+    ssize_t got = 0;
+    while (!abandon && (got = recv(fd, answer, sizeof answer, 0)) > 0) {
+    }
+    const bool gave_up = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    close(fd);
+    return !gave_up;
+}
+
+// Every kind of hostile request at once, a few connections each, made again
+// as each ends: the page's own quick images keep coming, and no hostile
+// render is left running.
+TEST(Server, AWellBehavedPageKeepsGettingItsImagesUnderHostileLoad)
+{
+    ServerProcess server(test_folder());
+    const int port = server.port();
+    const std::string own = host_line(port);
+    const std::string maximal = "/api/render?size=1024&spp=64&area-samples=16&gather-samples=32";
+    const std::string megabyte(1 << 20, 'x');
+    const std::vector<std::function<bool()>> kHostile = {
+        [&] { return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\n" + own + "Sec-Fetch-Site: cross-site\r\n\r\n"); },
+        [&] { return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n\r\n"); },
+        [&] {
+            return hostile_exchange(port, "GET " + maximal + " HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n\r\n");
+        },
+        [&] { // slow headers
+            return hostile_exchange(port, "GET /api/status HTTP/1.1\r\n" + own, "X-Slow: 1\r\n", std::chrono::milliseconds(500), 40);
+        },
+        [&] { // a gigabyte body, sent as fast as the server takes it
+            return hostile_exchange(port, "POST /api/render HTTP/1.1\r\n" + own + "Content-Length: 1073741824\r\n\r\n", megabyte,
+                             std::chrono::milliseconds(1), 64);
+        },
+        [&] { // a maximal render of our own origin, abandoned
+            return hostile_exchange(port, "GET " + maximal + "&client=gone HTTP/1.1\r\n" + own + "\r\n", "",
+                             std::chrono::milliseconds(300), 0, true);
+        },
+    };
+    std::atomic<bool> page_done{false};
+    std::atomic<int> held{0};
+    std::vector<std::thread> hostile;
+    for (const std::function<bool()>& kind : kHostile)
+        for (int connection = 0; connection < 3; ++connection)
+            hostile.emplace_back([&page_done, &held, &kind] {
+                for (int attempt = 0; attempt < 50 && !page_done; ++attempt)
+                    held += kind() ? 0 : 1;
+            });
+    int images = 0;
+    for (int generation = 1; generation <= 8; ++generation) {
+        httplib::Client page("127.0.0.1", port);
+        page.set_read_timeout(60, 0);
+        const httplib::Result image = page.Get("/api/render?size=64&quality=quick&client=page&gen=" +
+                                               std::to_string(generation) + "&retro-spread=0." + std::to_string(generation));
+        if (image && image->status == 200 && image->get_header_value("Content-Type") == "image/png")
+            ++images;
+    }
+    page_done = true;
+    for (std::thread& thread : hostile)
+        thread.join();
+    EXPECT_EQ(images, 8) << "the page did not get its images";
+    EXPECT_EQ(held, 0) << "hostile requests held by the server until their clients gave up";
+    // The abandoned renders are stopped: nothing is left running or waiting.
+    json counts;
+    for (int i = 0; i < 600; ++i) {
+        counts = status(port);
+        if (counts.value("rendering", 1u) == 0 && counts.value("waiting", 1u) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(counts.value("rendering", 1u), 0u) << counts.dump();
+    EXPECT_EQ(counts.value("waiting", 1u), 0u) << counts.dump();
+    EXPECT_EQ(server.stop(), 0);
 }
 
 struct BadServeFlags {
@@ -362,6 +584,10 @@ TEST(Server, AnotherAddressThanLoopbackWarns)
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("warning: listening on 0.0.0.0"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("http://0.0.0.0:"), std::string::npos) << run.out;
+    // Beyond loopback the page's address carries the token of this start.
+    const std::size_t token = run.out.find("/?token=");
+    ASSERT_NE(token, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find_first_not_of("0123456789abcdef", token + 8), token + 8 + 32) << run.out;
 }
 
 } // namespace

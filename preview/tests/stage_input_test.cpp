@@ -28,6 +28,9 @@ void make_inputs(const std::string& folder)
     text("overflow.obj", "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n");
     text("missing-vertex.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
     text("flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
+    text("index-overflow.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999999999999\n");
+    text("index-wraps.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n\nf 1 2 4294967299\n");
+    text("normal-index-wraps.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//4294967297\n");
     text("text.exr", "this is text\n");
     std::ofstream(folder + "/binary.obj", std::ios::binary) << std::string("v 0 0 0\n\0\x01\x02\x03", 12);
     // Larger than any model read, at no cost on disk.
@@ -74,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadStage{"mesh_overflowing_vertex", {"--mesh", "@/overflow.obj"}, "'1e39' is not a finite number"},
         BadStage{"mesh_face_without_its_vertex", {"--mesh", "@/missing-vertex.obj"}, "vertex 9, but only 3"},
         BadStage{"mesh_without_area", {"--mesh", "@/flat.obj"}, "no triangle with an area"},
+        BadStage{"mesh_index_overflowing", {"--mesh", "@/index-overflow.obj"},
+                 "index-overflow.obj line 4: '99999999999999999999' has an index beyond"},
+        BadStage{"mesh_index_that_wraps", {"--mesh", "@/index-wraps.obj"},
+                 "index-wraps.obj line 6: '4294967299' has an index beyond"},
+        BadStage{"mesh_normal_index_that_wraps", {"--mesh", "@/normal-index-wraps.obj"},
+                 "line 5: '3//4294967297' has an index beyond"},
         BadStage{"mesh_huge", {"--mesh", "@/huge.obj"}, "huge.obj is too large (600 MiB; at most 512 MiB)"},
         BadStage{"mesh_empty_path", {"--mesh", ""}, "--mesh: the path is empty"},
         BadStage{"mesh_and_shape", {"--mesh", "@/nan.obj", "--shape", "sphere"}, "--shape and --mesh"},

@@ -245,6 +245,26 @@ std::string z_up_copy(const std::string& model)
     return path;
 }
 
+// The torus scaled by `scale` about a point `offset` away, written as an OBJ
+// model in `folder`.
+std::string scaled_torus(const std::string& folder, double scale, double offset)
+{
+    std::ifstream in(kMeshes + "/torus.obj");
+    std::string path = folder + "/torus-" + std::to_string(scale) + ".obj";
+    std::ofstream out(path);
+    out.precision(9);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string v;
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (words >> v >> x >> y >> z && v == "v")
+            out << "v " << x * scale + offset << ' ' << y * scale + offset << ' ' << z * scale + offset << '\n';
+        else
+            out << line << '\n';
+    }
+    return path;
+}
+
 TEST(Meshes, AZUpModelStandsUpWithItsUpAxisGiven)
 {
     const Args scene = {"--size", "48", "--spp", "2", "--threads", "2"};
@@ -255,6 +275,39 @@ TEST(Meshes, AZUpModelStandsUpWithItsUpAxisGiven)
     RecordProperty("stood_up_rms", std::to_string(stood_up));
     EXPECT_LT(stood_up, 1e-3);
     EXPECT_GT(on_its_back, 0.02);
+}
+
+TEST(Meshes, AModelOfAnyExtentIsPlacedAsAtItsOrdinarySize)
+{
+    struct Extent {
+        const char* name;
+        double scale, offset;
+    };
+    const Extent kExtents[] = {
+        {"four_billion", 1.5e9, 0.0},  {"astronomical", 1e30, 1e29}, {"near_the_float_limit", 1e37, 0.0},
+        {"microscopic", 1e-12, 0.0},   {"in_metres_far_from_origin", 1e7, 3e7},
+    };
+    const Args scene = {"--size", "64", "--spp", "1", "--threads", "2"};
+    const preview::Image ordinary = render(scene + Args{"--mesh", kMeshes + "/torus.obj"}, "ordinary");
+    for (const Extent& extent : kExtents) {
+        SCOPED_TRACE(extent.name);
+        const std::string model = scaled_torus(test_folder(), extent.scale, extent.offset);
+        const preview::Image scaled = render(scene + Args{"--mesh", model}, extent.name);
+        ASSERT_EQ(scaled.pixels.size(), ordinary.pixels.size());
+        int covered = 0, differently = 0;
+        double difference = 0.0;
+        for (std::size_t i = 0; i < ordinary.pixels.size() / 4; ++i) {
+            const bool in_ordinary = ordinary.pixels[4 * i + 3] == 1.0f, in_scaled = scaled.pixels[4 * i + 3] == 1.0f;
+            covered += in_ordinary ? 1 : 0;
+            differently += in_ordinary != in_scaled ? 1 : 0;
+            if (in_ordinary && in_scaled)
+                for (std::size_t c = 0; c < 3; ++c)
+                    difference += std::fabs(static_cast<double>(ordinary.pixels[4 * i + c] - scaled.pixels[4 * i + c]));
+        }
+        ASSERT_GT(covered, 200);
+        EXPECT_LE(differently, covered / 50) << "the model does not cover what it covers at its ordinary size";
+        EXPECT_LT(difference / (3.0 * covered), 0.03 * cloth_mean(ordinary)) << "shaded otherwise";
+    }
 }
 
 // The fraction of the image the cloth covers.

@@ -12,7 +12,11 @@ namespace preview {
 
 namespace {
 
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a user, a
+// shell, a job system or the kernel sends to stop a run (not the faults of
+// the program itself, which leave a core for its developer).
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR};
 
 // A path the handler may use: written while unarmed, armed by a release store.
 struct Removal {
@@ -24,15 +28,6 @@ Removal g_file, g_folder;
 std::atomic<bool> g_line_open{false};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
-
-sigset_t handled_signals()
-{
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (const int signal : kHandled)
-        sigaddset(&handled, signal);
-    return handled;
-}
 
 void arm(Removal& removal, const std::string& path)
 {
@@ -59,9 +54,11 @@ extern "C" void napsheen_preview_on_signal(int signal)
         unlink(g_file.path);
     if (g_folder.armed.load(std::memory_order_acquire))
         rmdir(g_folder.path); // only when still empty
-    if (g_line_open.load(std::memory_order_acquire))
-        say("\n");
-    say("napsheen-preview: interrupted\n");
+    if (signal != SIGPIPE) {
+        if (g_line_open.load(std::memory_order_acquire))
+            say("\n");
+        say("napsheen-preview: interrupted\n");
+    }
     errno = saved_errno;
     // The handler was reset on entry (SA_RESETHAND): once it returns, the
     // default action ends the process by this signal.
@@ -96,6 +93,15 @@ HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 void remove_on_interrupt(const std::string& file) { arm(g_file, file); }
 
 void remove_folder_on_interrupt(const std::string& folder) { arm(g_folder, folder); }
+
+sigset_t handled_signals()
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : kHandled)
+        sigaddset(&handled, signal);
+    return handled;
+}
 
 void progress_line_open(bool open) { g_line_open.store(open, std::memory_order_release); }
 

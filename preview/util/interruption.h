@@ -1,7 +1,9 @@
-// Ctrl-C, kill and a closed terminal end a run cleanly: the half-written
-// output and a folder the run made for it are removed, an open progress line
-// is ended, "interrupted" is said, and the process then ends by the same
-// signal, so that the shell and make see an interrupted program.
+// Ctrl-C, kill, a closed terminal and every other signal sent to end a run
+// (quit, the user signals, alarms, a broken pipe, a CPU-time limit) end it
+// cleanly: the half-written output and a folder the run made for it are
+// removed, an open progress line is ended, "interrupted" is said (but not
+// to a reader that has gone: SIGPIPE), and the process then ends by the
+// same signal, so that the shell and make see an interrupted program.
 #ifndef NAPSHEEN_PREVIEW_INTERRUPTION_H
 #define NAPSHEEN_PREVIEW_INTERRUPTION_H
 
@@ -11,10 +13,15 @@
 
 namespace preview {
 
-// For SIGINT, SIGTERM and SIGHUP, unless the run started with them ignored
-// (nohup, a background job). SIGXFSZ is ignored, so that a write beyond the
-// file-size limit fails with EFBIG and is cleaned up like any failed write.
+// For SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+// SIGXCPU, SIGVTALRM, SIGPROF and SIGPWR, unless the run started with one
+// ignored (nohup, a background job, a parent that ignores SIGPIPE).
+// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with
+// EFBIG and is cleaned up like any failed write.
 void install_interrupt_handlers();
+
+// Those signals, as a set: the server waits for them to stop (web_server.h).
+sigset_t handled_signals();
 
 // The file, and the folder, that a signal arriving now removes; empty for
 // none. Called by the thread that writes the output, while no other thread

@@ -1,6 +1,7 @@
 // What the server keeps between requests: a stage built once for the
 // requests of one scene, its recordings re-shaded for a material edit and
-// never for another stage, and a material's albedo measured once.
+// never for another stage, and a material's albedo measured once, unless its
+// measure was stopped.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +153,25 @@ TEST(Caches, MeasureAMaterialsAlbedoOnce)
     EXPECT_NE(other.png, first);
     EXPECT_FALSE(other.warning.empty()) << "a white sheen reflects more than arrives";
     EXPECT_EQ(albedo.measured(), 2);
+}
+
+TEST(Caches, AnAlbedoStoppedEarlyIsNeitherDrawnNorKept)
+{
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    preview::AlbedoCache albedo;
+    const Options velvet = preview::options_for_look({{"preset", "velvet"}});
+    const std::string font = preview::default_font_path();
+    for (const int angles_before_the_stop : {0, 1, 10}) {
+        SCOPED_TRACE(angles_before_the_stop);
+        int asked = 0;
+        const preview::AlbedoPlot stopped =
+            albedo.get(velvet.material, shader, font, [&] { return asked++ >= angles_before_the_stop; });
+        EXPECT_TRUE(stopped.png.empty());
+        EXPECT_EQ(asked, angles_before_the_stop + 2) << "asked before each angle, and once after";
+        EXPECT_EQ(albedo.measured(), 0);
+    }
+    EXPECT_FALSE(albedo.get(velvet.material, shader, font).png.empty()) << "the stopped measure was kept";
+    EXPECT_EQ(albedo.measured(), 1);
 }
 
 } // namespace
