@@ -32,7 +32,7 @@ Look with_paths(Look look, const ServedFiles& files);
 // key at fault otherwise ("look" when no single key is). The
 // light names of "lights" and "link" are the caller's to check against the
 // scene it renders (MaterialInstance, build_scene).
-Options options_for_look(const Look& look, const ServedFiles& files = {});
+Options options_for_look(const Look& asked, const ServedFiles& files = {});
 
 // The same, for --print-mi: the instance named as the command line names it.
 Options print_options_for_look(const Look& look, const ServedFiles& files = {});

@@ -232,7 +232,7 @@ std::string z_up_copy(const std::string& model)
         return number[0] == '-' ? number.substr(1) : "-" + number;
     };
     std::ifstream in(model);
-    const std::string path = test_folder() + "/z-up.obj";
+    std::string path = test_folder() + "/z-up.obj";
     std::ofstream out(path);
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
