@@ -61,10 +61,11 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 
 // The prototype, outside the project, measured these relative RMS
 // errors over 30,000 (view, light) pairs; matte is exact in every target.
-// Denim and satin were retuned since (darker indigo; a tighter, dimmer
-// sheen): their bands, of the same width, are around this converter's own
-// measurement of the retuned presets (denim 0.167 to 0.204, satin 0.278 to
-// 0.296), which no independent one has checked yet.
+// Default, denim and satin were retuned since (a deeper red; darker indigo;
+// a tighter, dimmer sheen). Default's errors (0.331 to 0.342) still fall in
+// its band; denim's and satin's bands, of the same width, are around this
+// converter's own measurement of the retuned presets (denim 0.167 to 0.204,
+// satin 0.278 to 0.296). No independent measurement has checked the three.
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {
