@@ -197,9 +197,10 @@ bench-render: build ## whole renders of the default preview: napSheen against La
 bench-reshade: build ## re-shading a material edit against its bare shading calls, a full render and a recording
 	$(BUILD)/bench/napsheen_reshade_bench 400 5
 
-# Several clients editing on the page's server at once, for a bounded time.
+# One artist and several clients editing on the page's server, for a bounded
+# time, calm and then beside hostile clients (loopback only).
 .PHONY: bench-web
-bench-web: build ## the page's server under load: requests served, failures, latency of quick and full images
+bench-web: build ## the page's server: one artist's drag, then load, then both under a hostile load; latencies and their ratios
 	node bench/web_load.mjs $(BUILD)/preview/napsheen-preview 4 20
 
 # The README's picture of the page, taken in headless Chromium.
