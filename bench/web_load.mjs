@@ -207,17 +207,17 @@ function raw(port, head, { everyMs = 0, more = null, abandonMs = 0 } = {}) {
     };
     const abandon = abandonMs ? setTimeout(() => finish("abandoned"), abandonMs) : null;
     const limit = setTimeout(() => finish("held 30 s"), 30000);
-    const status = () => (answer ? answer.slice(9, 12) : "closed");
+    const answered = () => (answer ? answer.slice(9, 12) : "closed");
     socket.on("connect", () => {
       socket.write(head);
       if (more) timer = setInterval(() => socket.write(more()), everyMs);
     });
     socket.on("data", (chunk) => {
       answer += chunk;
-      if (answer.includes("\r\n")) finish(status());
+      if (answer.includes("\r\n")) finish(answered());
     });
-    socket.on("error", () => finish(status()));
-    socket.on("close", () => finish(status()));
+    socket.on("error", () => finish(answered()));
+    socket.on("close", () => finish(answered()));
   });
 }
 
