@@ -177,9 +177,9 @@ TEST_P(InstanceLights, NotOnTheStageRenderWithTheStagesAndAWarning)
               std::string::npos)
         << run.err;
     EXPECT_TRUE(same_bits(preview::read_exr(image), render(kSmall + GetParam().same_as, "flags")));
-    const ProgramRun printed = run_preview(Args{"--mi", file, "--print-mi"});
-    EXPECT_EQ(printed.exit_code, 0) << printed.err;
-    EXPECT_NE(printed.err.find(GetParam().warning), std::string::npos) << printed.err;
+    const ProgramRun printing = run_preview(Args{"--mi", file, "--print-mi"});
+    EXPECT_EQ(printing.exit_code, 0) << printing.err;
+    EXPECT_NE(printing.err.find(GetParam().warning), std::string::npos) << printing.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -378,12 +378,6 @@ TEST(Camera, AngleTurnsTheClothAndNotTheStage)
     // A ball looks the same from every side under the same lights, but a
     // pattern on it turns with it.
     const Args ball = {"--shape", "sphere", "--size", "64", "--spp", "2", "--threads", "2"};
-    const auto rms = [](const preview::Image& a, const preview::Image& b) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i)
-            sum += std::pow(static_cast<double>(a.pixels[i] - b.pixels[i]), 2.0);
-        return std::sqrt(sum / static_cast<double>(a.pixels.size()));
-    };
     EXPECT_LT(rms(render(ball, "front"), render(ball + Args{"--camera-angle", "90"}, "side")), 0.002);
     const Args checked = ball + Args{"--connect", "diffuse_color=checker:0,0,0"};
     EXPECT_GT(rms(render(checked, "checked-front"), render(checked + Args{"--camera-angle", "15"}, "checked-side")),
