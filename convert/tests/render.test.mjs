@@ -66,7 +66,7 @@ before(async () => {
 });
 after(async () => browser && browser.close());
 
-const render = (spec) => page.evaluate((s) => window.renderSphere(s), spec);
+const render = (setup) => page.evaluate((s) => window.renderSphere(s), setup);
 
 test("three.js renders each fitted glTF as the converter's model of its sheen predicts", async () => {
   const worst = [];

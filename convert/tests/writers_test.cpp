@@ -56,7 +56,7 @@ std::string base64_decoded(const std::string& text)
     return bytes;
 }
 
-// The binary container as the glTF specification lays it out, holding the
+// The binary container as glTF 2.0 lays it out (a header, a JSON chunk, a BIN chunk), holding the
 // same document and bytes as the .gltf.
 TEST(Writers, GlbAndGltfHoldTheSameDocument)
 {
