@@ -40,15 +40,6 @@ std::string color_text(const mi::Color& c, bool with_alpha)
     return with_alpha && c.a != 1.0f ? text + " " + mi::scalar_text(c.a) : text;
 }
 
-std::string instance_names(const mi::SceneFile& scene)
-{
-    std::string names;
-    for (const mi::ShaderInstance& instance : scene.instances)
-        if (instance.shader == kShader)
-            names += (names.empty() ? "" : ", ") + instance.name;
-    return names.empty() ? "none" : names;
-}
-
 std::vector<const mi::ShaderInstance*> chosen_instances(const mi::SceneFile& scene,
                                                         const std::vector<std::string>& names)
 {
@@ -65,7 +56,7 @@ std::vector<const mi::ShaderInstance*> chosen_instances(const mi::SceneFile& sce
         const mi::ShaderInstance* instance = scene.instance(name);
         if (instance == nullptr)
             throw InputError(position_text(scene.file, scene.end) + "no shader instance \"" + name +
-                             "\" in the file (its " + kShader + " instances: " + instance_names(scene) + ")");
+                             "\" in the file (its " + kShader + " instances: " + scene.instance_names(kShader) + ")");
         if (instance->shader != kShader)
             throw InputError(position_text(scene.file, instance->position) + "instance \"" + name +
                              "\" is of shader \"" + instance->shader + "\", not " + kShader);

@@ -124,6 +124,9 @@ struct SceneFile {
     const Declaration* declaration(const std::string& name) const;
     const Gui* gui(const std::string& name) const;
     const ShaderInstance* instance(const std::string& name) const;
+    // The names of the instances of `shader`, in file order, for messages:
+    // "a, b", or "none".
+    std::string instance_names(const std::string& shader) const;
 };
 
 // "color", "array light", "struct".

@@ -116,4 +116,13 @@ const Declaration* SceneFile::declaration(const std::string& name) const { retur
 const Gui* SceneFile::gui(const std::string& name) const { return named(guis, name); }
 const ShaderInstance* SceneFile::instance(const std::string& name) const { return named(instances, name); }
 
+std::string SceneFile::instance_names(const std::string& shader) const
+{
+    std::string names;
+    for (const ShaderInstance& instance : instances)
+        if (instance.shader == shader)
+            names += (names.empty() ? "" : ", ") + instance.name;
+    return names.empty() ? "none" : names;
+}
+
 } // namespace napsheen::mi

@@ -17,22 +17,13 @@ namespace mi = napsheen::mi;
 
 const char* const kShader = "napSheen";
 
-std::string instance_names(const mi::SceneFile& scene)
-{
-    std::string names;
-    for (const mi::ShaderInstance& instance : scene.instances)
-        if (instance.shader == kShader)
-            names += (names.empty() ? "" : ", ") + instance.name;
-    return names.empty() ? "none" : names;
-}
-
 const mi::ShaderInstance& chosen_instance(const mi::SceneFile& scene, const std::optional<std::string>& name)
 {
     if (name) {
         const mi::ShaderInstance* instance = scene.instance(*name);
         if (instance == nullptr)
             throw mi::SyntaxError(scene.file, scene.end, "no shader instance \"" + *name + "\" in the file (its " +
-                                                             kShader + " instances: " + instance_names(scene) + ")");
+                                                             kShader + " instances: " + scene.instance_names(kShader) + ")");
         if (instance->shader != kShader)
             throw mi::SyntaxError(scene.file, instance->position, "instance \"" + *name + "\" is of shader \"" +
                                                                       instance->shader + "\", not " + kShader);
@@ -44,7 +35,7 @@ const mi::ShaderInstance& chosen_instance(const mi::SceneFile& scene, const std:
             continue;
         if (found != nullptr)
             throw mi::SyntaxError(scene.file, instance.position, std::string("more than one ") + kShader +
-                                                                     " instance (" + instance_names(scene) +
+                                                                     " instance (" + scene.instance_names(kShader) +
                                                                      "): name one with --instance");
         found = &instance;
     }
