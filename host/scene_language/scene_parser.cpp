@@ -119,9 +119,9 @@ const ShaderInstance* SceneFile::instance(const std::string& name) const { retur
 std::string SceneFile::instance_names(const std::string& shader) const
 {
     std::string names;
-    for (const ShaderInstance& instance : instances)
-        if (instance.shader == shader)
-            names += (names.empty() ? "" : ", ") + instance.name;
+    for (const ShaderInstance& each : instances)
+        if (each.shader == shader)
+            names += (names.empty() ? "" : ", ") + each.name;
     return names.empty() ? "none" : names;
 }
 
