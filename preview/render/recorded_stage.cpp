@@ -31,12 +31,12 @@ void record_hit(HostState& host, const Hit& hit, const Ray& ray, const SampleSee
     }
 }
 
-TileRecording record_tile(HostState& host, const RecordedStage& stage, int tile)
+TileRecording record_tile(HostState& host, const RecordedStage& stage, int tile, const Stopping& stopping)
 {
     const Scene& scene = stage.scene();
     const TileRect rect = tile_rect(stage.width(), stage.height(), tile);
     TileRecording recording;
-    for (int y = rect.y0; y < rect.y1; ++y)
+    for (int y = rect.y0; y < rect.y1 && !stopping(); ++y)
         for (int x = rect.x0; x < rect.x1; ++x) {
             const PixelSamples pixel(x, y, stage.samples_per_pixel());
             const std::size_t first_seen = recording.seen.size();
@@ -124,11 +124,13 @@ RecordedStage::Outcome RecordedStage::record(int threads, const StopRequested& s
         }
         return stop_requested && stop_requested();
     };
-    for_each_tile(tile_count(), threads, stop, [&](int thread, int tile) {
+    for_each_tile(tile_count(), threads, stop, [&](int thread, int tile, const Stopping& stopping) {
         const auto index = static_cast<std::size_t>(tile);
         if (recorded_[index] != 0)
             return;
-        TileRecording recording = record_tile(hosts[static_cast<std::size_t>(thread)], *this, tile);
+        TileRecording recording = record_tile(hosts[static_cast<std::size_t>(thread)], *this, tile, stopping);
+        if (stopping()) // perhaps cut short: a later pass records it whole
+            return;
         const std::lock_guard<std::mutex> lock(mutex);
         if (too_large || bytes_ + recording.bytes() > most_bytes) {
             too_large = true;

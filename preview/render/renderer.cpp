@@ -9,11 +9,12 @@ namespace preview {
 
 namespace {
 
-void render_tile(HostState& host, napSheen_fn* shade, const RenderSettings& settings, int tile, Image& image)
+void render_tile(HostState& host, napSheen_fn* shade, const RenderSettings& settings, int tile, Image& image,
+                 const Stopping& stopping)
 {
     const Scene& scene = *host.scene;
     const TileRect rect = tile_rect(settings.width, settings.height, tile);
-    for (int y = rect.y0; y < rect.y1; ++y)
+    for (int y = rect.y0; y < rect.y1 && !stopping(); ++y)
         for (int x = rect.x0; x < rect.x1; ++x) {
             const PixelSamples pixel(x, y, settings.samples_per_pixel);
             shade_pixel(image, x, y, pixel.count(), [&](int s, bool& on_cloth) {
@@ -39,8 +40,8 @@ Image render(const Scene& scene, const MaterialInstance& material, const LoadedS
         image.add_cloth_layer();
     const int tiles = static_cast<int>(tile_count(settings));
     ShadingHosts hosts(scene, material, shader, std::min(settings.threads, tiles));
-    const int working = for_each_tile(tiles, settings.threads, stop_requested, [&](int thread, int tile) {
-        render_tile(hosts[thread], hosts.shade(), settings, tile, image);
+    const int working = for_each_tile(tiles, settings.threads, stop_requested, [&](int thread, int tile, const Stopping& stopping) {
+        render_tile(hosts[thread], hosts.shade(), settings, tile, image, stopping);
         progress.advance(1);
     });
     hosts.add_counts(counts, working);

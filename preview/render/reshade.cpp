@@ -68,7 +68,7 @@ Image reshade(const RecordedStage& stage, const MaterialInstance& material, cons
         image.add_cloth_layer();
     const int tiles = stage.tile_count();
     ShadingHosts hosts(stage.scene(), material, shader, std::min(threads, tiles));
-    const int working = for_each_tile(tiles, threads, stop_requested, [&](int thread, int tile) {
+    const int working = for_each_tile(tiles, threads, stop_requested, [&](int thread, int tile, const Stopping&) { // a tile re-shades in milliseconds
         reshade_tile(hosts[thread], hosts.shade(), stage, tile, image);
     });
     hosts.add_counts(counts, working);

@@ -23,21 +23,21 @@ TileRect tile_rect(int width, int height, int tile)
 }
 
 int for_each_tile(int tiles, int threads, const StopRequested& stop_requested,
-                  const std::function<void(int thread, int tile)>& work)
+                  const std::function<void(int thread, int tile, const Stopping& stopping)>& work)
 {
     threads = std::max(1, std::min(threads, tiles));
     const TileOrder order(tiles);
     std::atomic<int> next_step{0};
     std::vector<int> tiles_done(static_cast<std::size_t>(threads), 0);
     std::atomic<bool> stopped{false};
-    const auto keep_going = [&] {
+    const Stopping stopping = [&] {
         if (stop_requested && !stopped && stop_requested())
             stopped = true;
-        return !stopped;
+        return stopped.load();
     };
     auto run = [&](int thread) {
-        for (int step = next_step++; step < tiles && keep_going(); step = next_step++) {
-            work(thread, order[step]);
+        for (int step = next_step++; step < tiles && !stopping(); step = next_step++) {
+            work(thread, order[step], stopping);
             ++tiles_done[static_cast<std::size_t>(thread)];
         }
     };

@@ -20,15 +20,21 @@ struct TileRect {
 // Tile `tile`, counted in reading order, clipped to the image.
 TileRect tile_rect(int width, int height, int tile);
 
-// Asked before each tile, from any thread; once it answers true no further
-// tile is started, so a superseded pass ends within a tile.
+// Asked before each tile, and by long work between a tile's rows, from any
+// thread; once it answers true no further tile or row is started. A tile of
+// a render at the most samples takes seconds, so a superseded or abandoned
+// pass ends within a row, not a tile.
 using StopRequested = std::function<bool()>;
 
-// Runs work(thread, tile) once for every tile, in a TileOrder, on up to
-// `threads` threads (thread 0 is the caller's). Returns how many threads had
-// a tile to work on.
+// Answers, from any thread, whether the pass is to stop; work asks it before
+// each row and leaves its tile unfinished when it answers true.
+using Stopping = std::function<bool()>;
+
+// Runs work(thread, tile, stopping) once for every tile, in a TileOrder, on
+// up to `threads` threads (thread 0 is the caller's), until stopped. Returns
+// how many threads had a tile to work on.
 int for_each_tile(int tiles, int threads, const StopRequested& stop_requested,
-                  const std::function<void(int thread, int tile)>& work);
+                  const std::function<void(int thread, int tile, const Stopping& stopping)>& work);
 
 } // namespace preview
 

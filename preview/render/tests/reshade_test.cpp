@@ -3,6 +3,7 @@
 // stages whose lights, samples and shapes make the host answer differently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -174,8 +175,8 @@ TEST_F(Reshade, ARecordingResumesAfterAStopAndKeepsWithinItsBudget)
     ASSERT_EQ(whole.record(1, nullptr, std::size_t{1} << 30), RecordedStage::Outcome::complete);
 
     RecordedStage resumed(scene, 96, 64, 2);
-    int asked = 0;
-    EXPECT_EQ(resumed.record(1, [&] { return ++asked > 2; }, std::size_t{1} << 30), RecordedStage::Outcome::stopped);
+    EXPECT_EQ(resumed.record(1, [&] { return resumed.recorded_tiles() >= 2; }, std::size_t{1} << 30),
+              RecordedStage::Outcome::stopped);
     EXPECT_EQ(resumed.recorded_tiles(), 2);
     EXPECT_FALSE(resumed.complete());
     EXPECT_THROW(
@@ -195,6 +196,44 @@ TEST_F(Reshade, ARecordingResumesAfterAStopAndKeepsWithinItsBudget)
     EXPECT_EQ(bounded.record(2, nullptr, whole.bytes() / 2), RecordedStage::Outcome::too_large);
     EXPECT_LE(bounded.bytes(), whole.bytes() / 2);
     EXPECT_FALSE(bounded.complete());
+}
+
+// A tile at the most samples takes seconds, so a stop asked within a tile
+// ends the pass within a row of pixels; a recording keeps no part of the tile
+// it was cut short in, and a later pass records that tile whole.
+TEST_F(Reshade, AStopAskedWithinATileEndsThePassWithinARow)
+{
+    preview::SceneSettings settings;
+    settings.width = 64; // two tiles
+    settings.height = 32;
+    const auto scene = std::make_shared<const preview::Scene>(preview::build_scene(settings));
+    const preview::MaterialInstance material(default_material(), *scene);
+    const auto rows_shaded = [](const Image& image) {
+        int rows = 0;
+        for (int y = 0; y < image.height; ++y) {
+            const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(image.index(0, y));
+            rows += std::any_of(row, row + image.width * 4, [](float v) { return v != 0.0f; }) ? 1 : 0;
+        }
+        return rows;
+    };
+    // Go on when asked before the first tile; stop at every later ask.
+    int asked = 0;
+    const preview::StopRequested stop_once_started = [&] { return ++asked > 1; };
+
+    const Image whole = rendered(*scene, default_material(), 64, 32, 2, false);
+    ASSERT_EQ(rows_shaded(whole), 32);
+    preview::Progress progress(1, false);
+    preview::RenderCounts counts;
+    const Image stopped = preview::render(*scene, material, *shader_, {64, 32, 2, 1, false}, progress, counts,
+                                          stop_once_started);
+    EXPECT_LE(rows_shaded(stopped), 1);
+
+    RecordedStage cut(scene, 64, 32, 2);
+    asked = 0;
+    EXPECT_EQ(cut.record(1, stop_once_started, std::size_t{1} << 30), RecordedStage::Outcome::stopped);
+    EXPECT_EQ(cut.recorded_tiles(), 0);
+    ASSERT_EQ(cut.record(1, nullptr, std::size_t{1} << 30), RecordedStage::Outcome::complete);
+    EXPECT_TRUE(same_bits(preview::reshade(cut, material, *shader_, 1, counts).pixels, whole.pixels));
 }
 
 TEST(RecordedStage, RefusesWhatItsCountsCannotHold)
