@@ -67,9 +67,13 @@ struct StageSettings {
 struct SceneSettings {
     int width = 512, height = 512;
     StageSettings stage;
-    LightPlacement key{LightType::area, 28.0f, 18.0f, 0.7f, {1.0f, 0.94f, 0.86f}};
-    LightPlacement rim{LightType::area, -135.0f, 12.0f, 3.0f, {0.85f, 0.92f, 1.0f}};
-    LightPlacement fill{LightType::area, -55.0f, 0.0f, 0.15f, {0.8f, 0.88f, 1.0f}};
+    // The key shades the folds from the left; the rim grazes the right
+    // silhouette for the horizon lobe; the fill stands by the lens, where it
+    // lifts what the key leaves in shade and lights the retro lobe, which
+    // follows the angle between light and view alone, at nearly full strength.
+    LightPlacement key{LightType::area, 28.0f, 18.0f, 0.6f, {1.0f, 0.94f, 0.86f}};
+    LightPlacement rim{LightType::area, -135.0f, 12.0f, 4.0f, {0.85f, 0.92f, 1.0f}};
+    LightPlacement fill{LightType::area, 0.0f, -5.0f, 0.3f, {0.8f, 0.88f, 1.0f}};
     float light_size = 1.5f;     // edge of the square area lights
     float sky = 1.0f;            // scale of the environment's radiance; 0 turns it off
     int area_samples = 1;        // samples per area light and shading call

@@ -21,9 +21,19 @@ const Args kLobeImage = {"--size", "128", "--spp", "4", "--threads", "2"};
 // How much the silhouette band loses without the horizon lobe, and the
 // key-lit region without the retro lobe, as fractions of their brightness in
 // the default image; and how much brighter velvet's rim is than its middle.
-constexpr double kHorizonShare = 0.5;        // measured 0.67 (2026-12-13, the retuned default)
-constexpr double kRetroShare = 0.2;          // measured 0.34
-constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.75
+// Measured 2026-12-13 with the fill beside the camera; before it, with the
+// fill 55 degrees to the right: 0.67, 0.34 and 4.75.
+constexpr double kHorizonShare = 0.5;        // measured 0.68
+constexpr double kRetroShare = 0.2;          // measured 0.39
+constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.87
+// How much the retro glow raises the cloth, retro_weight 1 against 0, as a
+// fraction of its level without it: the whole cloth, and the half the key
+// light reaches least. Measured 2026-12-13 as for the lobes above, the
+// figures before the fill moved in parentheses: they fail these bounds.
+constexpr double kDefaultGlow = 1.0;         // measured 1.20 (0.98)
+constexpr double kDefaultGlowInShade = 0.75; // measured 0.89 (0.745)
+constexpr double kSatinGlow = 0.25;          // measured 0.32 (0.145)
+constexpr double kSatinGlowInShade = 0.2;    // measured 0.26 (0.117)
 constexpr int kBand = 3;   // pixels from the background: the silhouette band
 constexpr int kMiddle = 12; // and from here on: the cloth's middle
 
@@ -40,10 +50,12 @@ TEST(Lobes, HorizonSheenLightsTheSilhouetteOfTheDefaultImage)
     EXPECT_LT(band_without, (1.0 - kHorizonShare) * band) << band_without << " against " << band;
 }
 
-TEST(Lobes, RetroSheenChangesWhereTheKeyLightFacesTheCloth)
+// The cloth as the key light alone lights it, as plain white: how directly
+// the key falls on each pixel. The mask holds the covered pixels whose level
+// is at or above the given quantile of the cloth's levels (`above`), or
+// below it.
+std::vector<bool> by_key_light(double quantile, bool above)
 {
-    // Where the key light falls most directly: the brightest quarter of the
-    // cloth lit by the key alone, as plain white.
     const preview::Image key_lit = render(kLobeImage + Args{"--lights", "key", "--preset", "matte", "--diffuse-color",
                                                             "1", "--ambient-color", "0", "--gather-samples", "1"},
                                           "key-lit");
@@ -51,19 +63,63 @@ TEST(Lobes, RetroSheenChangesWhereTheKeyLightFacesTheCloth)
     for (std::size_t i = 0; i < key_lit.pixels.size() / 4; ++i)
         if (key_lit.pixels[4 * i + 3] == 1.0f)
             levels.push_back(key_lit.pixels[4 * i]);
-    ASSERT_FALSE(levels.empty());
-    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() * 3 / 4), levels.end());
-    const float threshold = levels[levels.size() * 3 / 4];
-    std::vector<bool> facing(key_lit.pixels.size() / 4);
-    for (std::size_t i = 0; i < facing.size(); ++i)
-        facing[i] = key_lit.pixels[4 * i + 3] == 1.0f && key_lit.pixels[4 * i] >= threshold;
+    if (levels.empty())
+        return {};
+    const auto nth = static_cast<std::ptrdiff_t>(static_cast<double>(levels.size()) * quantile);
+    std::nth_element(levels.begin(), levels.begin() + nth, levels.end());
+    const float threshold = levels[static_cast<std::size_t>(nth)];
+    std::vector<bool> mask(key_lit.pixels.size() / 4);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = key_lit.pixels[4 * i + 3] == 1.0f && (key_lit.pixels[4 * i] >= threshold) == above;
+    return mask;
+}
 
+TEST(Lobes, RetroSheenChangesWhereTheKeyLightFacesTheCloth)
+{
+    // Where the key light falls most directly: the brightest quarter of the cloth.
+    const std::vector<bool> facing = by_key_light(0.75, true);
+    ASSERT_FALSE(facing.empty());
     const double with = masked_mean(render(kLobeImage, "default"), facing);
     const double without = masked_mean(render(kLobeImage + Args{"--retro-weight", "0"}, "no-retro"), facing);
     RecordProperty("facing", std::to_string(with));
     RecordProperty("facing_without", std::to_string(without));
     EXPECT_LT(without, (1.0 - kRetroShare) * with) << without << " against " << with;
 }
+
+struct Glow {
+    const char* preset;
+    double whole;  // the least rise of the whole cloth, as a fraction of its level without the lobe
+    double shaded; // and of the half the key light reaches least
+};
+
+void PrintTo(const Glow& c, std::ostream* out) { *out << c.preset; }
+
+class RetroGlow : public ::testing::TestWithParam<Glow> {};
+
+// The retro lobe ignores the normal and follows the angle between light and
+// view alone: the fill beside the camera makes it glow evenly over every fold
+// it reaches, the half of the cloth the key leaves in shade too. The ends of
+// a retro_weight sweep, 1 against 0, on the default stage.
+TEST_P(RetroGlow, ShowsAcrossTheClothUnderTheDefaultRig)
+{
+    const Glow& c = GetParam();
+    const Args look = kLobeImage + Args{"--preset", c.preset};
+    const preview::Image with = render(look + Args{"--retro-weight", "1"}, std::string(c.preset) + "-glow");
+    const preview::Image without = render(look + Args{"--retro-weight", "0"}, std::string(c.preset) + "-no-glow");
+    const std::vector<bool> shaded = by_key_light(0.5, false);
+    ASSERT_FALSE(shaded.empty());
+    const double whole = cloth_mean(with) / cloth_mean(without) - 1.0;
+    const double in_shade = masked_mean(with, shaded) / masked_mean(without, shaded) - 1.0;
+    RecordProperty("whole_rise", std::to_string(whole));
+    RecordProperty("shaded_rise", std::to_string(in_shade));
+    EXPECT_GT(whole, c.whole);
+    EXPECT_GT(in_shade, c.shaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, RetroGlow,
+                         ::testing::Values(Glow{"default", kDefaultGlow, kDefaultGlowInShade},
+                                           Glow{"satin", kSatinGlow, kSatinGlowInShade}),
+                         [](const auto& row) { return std::string(row.param.preset); });
 
 TEST(Lobes, VelvetRimIsBrighterThanItsMiddle)
 {
