@@ -114,7 +114,7 @@ preview-references: build ## rewrite the preview's image-test references from th
 docs-images: build ## render the pictures of the README and docs/ again (preview, page, converter's sheets)
 	$(BUILD)/preview/napsheen-preview --quiet --size 400 -o docs/preview.png
 	$(BUILD)/preview/napsheen-preview --quiet --gallery --size 200 -o docs/gallery.png
-	$(BUILD)/preview/napsheen-preview --quiet --sweep retro_weight=0:0.6:3 --sweep horizon_exponent=2:10:3 \
+	$(BUILD)/preview/napsheen-preview --quiet --sweep retro_weight=0:1:3 --sweep horizon_exponent=2:10:3 \
 	  --size 150 -o docs/sweep.png
 	$(MAKE) --no-print-directory web-screenshot
 	$(MAKE) --no-print-directory convert-sheets
