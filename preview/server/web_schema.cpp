@@ -98,10 +98,8 @@ json setting_control(const Setting& row, const Options& defaults, const ServeSet
         control["choices"] = preset_choice();
         return control;
     }
-    if (row.name == "mesh")
-        return file_choice(control, files.mesh);
-    if (row.name == "environment")
-        return file_choice(control, files.environment);
+    if (const std::string* given = files.given_file(row.name))
+        return file_choice(control, *given);
     if (page.widget == Widget::names) {
         control["choices"] = page.choices;
         return control;

@@ -154,11 +154,24 @@ Mesh drape_mesh()
         return out * (p.radius + out_by) + Vec3{0.0f, p.height + up_by, 0.0f};
     });
     // The sheet laid flat, seen from above: each point at its distance from
-    // the top along its azimuth, the square's sides along u and v.
-    const float half_side = to_floor + kSideSpread;
+    // the top along its azimuth, the square's sides along u and v; the hem
+    // continues past the edge by its own length, so the texture runs on
+    // over it instead of smearing.
+    const auto hem_length = [&mesh](int column) {
+        const auto vertex = [&mesh, column](int row) {
+            return mesh.positions[static_cast<std::size_t>(row * kAround + column % kAround)];
+        };
+        return length(vertex(kAlong + 1) - vertex(kAlong));
+    };
+    float longest_hem = 0.0f;
+    for (int column = 0; column < kAround; ++column)
+        longest_hem = std::fmax(longest_hem, hem_length(column));
+    const float half_side = to_floor + kSideSpread + longest_hem; // [0, 1] holds the hem too
     add_grid_uvs(mesh, kAround, kAlong + 1, [&](int column, int row) {
         const float azimuth = -2.0f * kPi * static_cast<float>(column) / kAround;
-        const float along = sheet_length(azimuth) * static_cast<float>(std::min(row, kAlong)) / kAlong;
+        float along = sheet_length(azimuth) * static_cast<float>(std::min(row, kAlong)) / kAlong;
+        if (row > kAlong)
+            along += hem_length(column);
         const float scale = 0.5f / half_side;
         const float square = azimuth + kSheetTurn; // 0 at the middle of a side
         return Point2{0.5f + along * std::sin(square) * scale, 0.5f - along * std::cos(square) * scale};
