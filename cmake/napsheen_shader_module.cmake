@@ -5,7 +5,7 @@
 # The compile flags, also for code that compiles the shading source into a
 # program of its own.
 add_library(napsheen_shader_flags INTERFACE)
-target_link_libraries(napsheen_shader_flags INTERFACE napsheen_shader_api napsheen_warnings)
+target_link_libraries(napsheen_shader_flags INTERFACE napsheen_shader_api napsheen_warnings napsheen_fuzz_coverage)
 target_compile_options(napsheen_shader_flags INTERFACE
   -fno-exceptions -fno-rtti -fno-stack-protector
   # Products are not fused into additions: the stored 32-bit values stay as written.

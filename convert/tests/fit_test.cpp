@@ -59,13 +59,14 @@ TEST(Fit, FindsATargetsOwnLookAgain)
         }
 }
 
-// The prototype, outside the project, measured these relative RMS
-// errors over 30,000 (view, light) pairs; matte is exact in every target.
-// Default, denim and satin were retuned since (a deeper red; darker indigo;
-// a tighter, dimmer sheen). Default's errors (0.331 to 0.342) still fall in
-// its band; denim's and satin's bands, of the same width, are around this
-// converter's own measurement of the retuned presets (denim 0.167 to 0.204,
-// satin 0.278 to 0.296). No independent measurement has checked the three.
+// Relative RMS errors over 30,000 (view, light) pairs as two measurements
+// outside the project found them (a prototype for the presets before
+// default, denim and satin were retuned; a second fit, written without this
+// converter's code, for the retuned ones): default 0.32-0.34, felt
+// 0.05-0.06, velvet 0.65-0.68, satin 0.28-0.30, denim 0.17-0.20, matte
+// exact in every target. Its glTF figures follow glTF's reference sheen;
+// this converter's follow three.js's rendering of it, which the second
+// measurement, given three.js's terms, matched within 0.4 %.
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {

@@ -1,6 +1,8 @@
 #include "image/view_transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace preview {
 
@@ -10,6 +12,49 @@ constexpr float kFilmicKnee = 0.5f;
 
 // The largest linear value that the sRGB curve still rounds to code 0.
 constexpr float kLowestCode = 0.5f / 255.0f / 12.92f;
+
+// The sRGB transfer curve rounded to 8 bits, as written: [0, 1] to a code.
+uint8_t srgb_byte_by_formula(float v)
+{
+    const float encoded = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+    return static_cast<uint8_t>(std::lround(encoded * 255.0f));
+}
+
+// Where each 8-bit code starts: the smallest float in [0, 1] that the formula
+// gives that code, found by halving over the floats' bit patterns (which
+// order as the values do). Three pow calls a pixel were half of a page
+// image's encoding time; a search of this table gives the same codes.
+class SrgbCodeStarts {
+public:
+    SrgbCodeStarts()
+    {
+        for (int code = 1; code <= 255; ++code) {
+            uint32_t below = 0, at = bits_of(1.0f); // formula(below) < code <= formula(at)
+            while (at - below > 1) {
+                const uint32_t middle = below + (at - below) / 2;
+                (srgb_byte_by_formula(float_of(middle)) >= code ? at : below) = middle;
+            }
+            starts_[static_cast<std::size_t>(code - 1)] = float_of(at);
+        }
+    }
+    const float* begin() const { return starts_.data(); }
+    const float* end() const { return starts_.data() + starts_.size(); }
+
+private:
+    static uint32_t bits_of(float f)
+    {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    static float float_of(uint32_t u)
+    {
+        float f = 0.0f;
+        std::memcpy(&f, &u, sizeof f);
+        return f;
+    }
+    std::array<float, 255> starts_{}; // starts_[code - 1]
+};
 
 std::array<uint8_t, 3> bytes(Rgb display_linear)
 {
@@ -50,9 +95,9 @@ float filmic_curve(float linear)
 
 uint8_t srgb_byte(float display_linear)
 {
-    const float v = std::fmin(std::fmax(display_linear, 0.0f), 1.0f);
-    const float encoded = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    return static_cast<uint8_t>(std::lround(encoded * 255.0f));
+    static const SrgbCodeStarts starts;
+    const float v = std::fmin(std::fmax(display_linear, 0.0f), 1.0f); // NaN to 0
+    return static_cast<uint8_t>(std::upper_bound(starts.begin(), starts.end(), v) - starts.begin());
 }
 
 std::array<uint8_t, 3> display_pixel(Rgb linear, const Display& display)

@@ -11,43 +11,75 @@ namespace preview {
 
 std::shared_ptr<const Scene> SceneCache::get(const std::string& key, const SceneSettings& settings)
 {
-    if (!scene_ || key_ != key) {
-        scene_.reset(); // the old stage's memory goes before the new one's is taken
-        key_.clear();
-        scene_ = std::make_shared<const Scene>(build_scene(settings));
-        key_ = key;
-        ++built_;
-    }
-    return scene_;
+    for (Kept& kept : kept_)
+        if (kept.key == key) {
+            kept.last_used = ++uses_;
+            return kept.scene;
+        }
+    if (kept_.size() >= kMostScenes) // the oldest stage's memory goes before the new one's is taken
+        kept_.erase(std::min_element(kept_.begin(), kept_.end(),
+                                     [](const Kept& a, const Kept& b) { return a.last_used < b.last_used; }));
+    kept_.push_back({key, std::make_shared<const Scene>(build_scene(settings)), ++uses_});
+    ++built_;
+    return kept_.back().scene;
 }
 
-bool RecordingCache::may_fit(const RenderSettings& settings) const
+bool RecordingCache::may_fit(const Scene& scene, const RenderSettings& settings) const
 {
     for (const Entry& e : entries_)
-        if (e.stage && e.stage->complete() && e.width == settings.width && e.height == settings.height &&
+        if (e.scene.get() == &scene && e.stage && e.stage->complete() && e.width == settings.width &&
+            e.height == settings.height &&
             static_cast<double>(e.stage->bytes()) * settings.samples_per_pixel / e.samples_per_pixel >
                 static_cast<double>(most_bytes_))
             return false;
     return true;
 }
 
-RecordingCache::Entry& RecordingCache::entry(const RenderSettings& settings)
+RecordingCache::Entry& RecordingCache::entry(const std::shared_ptr<const Scene>& scene, const RenderSettings& settings)
 {
     for (Entry& e : entries_)
-        if (e.width == settings.width && e.height == settings.height &&
+        if (e.scene == scene && e.width == settings.width && e.height == settings.height &&
             e.samples_per_pixel == settings.samples_per_pixel)
             return e;
-    const bool fits = RecordedStage::recordable(*scene_, settings.samples_per_pixel) && may_fit(settings);
+    const bool fits = RecordedStage::recordable(*scene, settings.samples_per_pixel) && may_fit(*scene, settings);
     if (entries_.size() >= kMostRecordings)
         entries_.erase(std::min_element(entries_.begin(), entries_.end(),
                                         [](const Entry& a, const Entry& b) { return a.last_used < b.last_used; }));
     std::unique_ptr<RecordedStage> stage;
     if (fits) {
-        stage = std::make_unique<RecordedStage>(scene_, settings.width, settings.height, settings.samples_per_pixel);
+        stage = std::make_unique<RecordedStage>(scene, settings.width, settings.height, settings.samples_per_pixel);
         ++counts_.recordings;
     }
-    entries_.push_back({std::move(stage), settings.width, settings.height, settings.samples_per_pixel, 0});
+    entries_.push_back({scene, std::move(stage), settings.width, settings.height, settings.samples_per_pixel, 0});
     return entries_.back();
+}
+
+void RecordingCache::keep_two_scenes(const std::shared_ptr<const Scene>& scene)
+{
+    scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), scene), scenes_.end());
+    scenes_.insert(scenes_.begin(), scene);
+    if (scenes_.size() > 2)
+        scenes_.resize(2);
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& e) {
+                                      return std::find(scenes_.begin(), scenes_.end(), e.scene) == scenes_.end();
+                                  }),
+                   entries_.end());
+}
+
+bool RecordingCache::drop_other_scenes(const Scene& scene)
+{
+    const std::size_t before = entries_.size();
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& e) { return e.scene.get() != &scene; }),
+                   entries_.end());
+    return entries_.size() != before;
+}
+
+std::size_t RecordingCache::room_for(const Entry& entry) const
+{
+    const std::size_t others = bytes() - entry.stage->bytes();
+    return others < most_bytes_ ? most_bytes_ - others : 0;
 }
 
 std::size_t RecordingCache::bytes() const
@@ -62,28 +94,29 @@ Image RecordingCache::image(const std::shared_ptr<const Scene>& scene, const Mat
                             const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
                             RenderCounts& counts)
 {
-    if (scene != scene_) {
-        entries_.clear(); // the old stage's memory goes before the new one's is taken
-        scene_ = scene;
-    }
-    Entry& e = entry(settings);
-    e.last_used = ++uses_;
-    if (e.stage && !e.stage->complete()) {
-        const std::size_t others = bytes() - e.stage->bytes();
-        const std::size_t room = others < most_bytes_ ? most_bytes_ - others : 0;
-        const RecordedStage::Outcome outcome = e.stage->record(settings.threads, stop, room);
+    keep_two_scenes(scene);
+    Entry* e = &entry(scene, settings);
+    e->last_used = ++uses_;
+    if (e->stage && !e->stage->complete()) {
+        RecordedStage::Outcome outcome = e->stage->record(settings.threads, stop, room_for(*e));
+        // The older stage's recordings give their room to the one in use, only
+        // once it needs it: a request given up on soon needs none.
+        if (outcome == RecordedStage::Outcome::too_large && drop_other_scenes(*scene)) {
+            e = &entry(scene, settings);
+            outcome = e->stage->record(settings.threads, stop, room_for(*e));
+        }
         if (outcome == RecordedStage::Outcome::stopped)
             return Image(settings.width, settings.height);
         if (outcome == RecordedStage::Outcome::too_large)
-            e.stage.reset();
+            e->stage.reset();
     }
-    if (!e.stage) {
+    if (!e->stage) {
         ++counts_.rendered;
         Progress progress(tile_count(settings), false);
         return render(*scene, material, shader, settings, progress, counts, stop);
     }
     ++counts_.reshaded;
-    return reshade(*e.stage, material, shader, settings.threads, counts, stop, settings.cloth_layer);
+    return reshade(*e->stage, material, shader, settings.threads, counts, stop, settings.cloth_layer);
 }
 
 AlbedoPlot AlbedoCache::get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font,

@@ -1,5 +1,5 @@
-// What the server keeps from one request for the next: the last stage
-// built, its recordings for re-shading and the last material's albedo plot.
+// What the server keeps from one request for the next: the last two stages
+// built, their recordings for re-shading and the last material's albedo plot.
 // Each is touched only by the request that has its turn in the queue
 // (render_jobs.h), so none locks.
 #ifndef NAPSHEEN_PREVIEW_SERVER_CACHES_H
@@ -20,33 +20,45 @@
 
 namespace preview {
 
-// The last scene built, for the next request of the same scene: a material
+// The last scenes built, for the next request of the same scene: a material
 // edit keeps the stage, whose building (the drape, the ray tracer's
-// structure, the environment) can cost as much as a quick image.
+// structure, the environment) can cost as much as a quick image. Two, so
+// that a request for another stage (another page's, or one given up on at
+// once) does not take the stage of the page being edited.
 class SceneCache {
 public:
+    static constexpr std::size_t kMostScenes = 2;
+
     // The scene of these settings, built when `key` (scene_key, look.h) is
-    // not the last one's.
+    // not one of the kept ones'; the least recently used one goes first.
     std::shared_ptr<const Scene> get(const std::string& key, const SceneSettings& settings);
     int built() const { return built_; }
 
 private:
-    std::string key_;
-    std::shared_ptr<const Scene> scene_;
+    struct Kept {
+        std::string key;
+        std::shared_ptr<const Scene> scene;
+        uint64_t last_used;
+    };
+    std::vector<Kept> kept_;
+    uint64_t uses_ = 0;
     int built_ = 0;
 };
 
-// The last scene's recordings (recorded_stage.h), so that an edit of the
-// material alone is re-shaded without casting a ray: one per image size and
-// samples per pixel (the page's quick and full images), at most
-// kMostRecordings, kMostBytes in all. The default stage at 400x400 takes
-// 12 MB at 1 sample per pixel and 75 MB at 8 (make bench-reshade).
-// Another scene (any other stage setting: the camera, the lights, their
-// colours, the size) drops them all: its answers are not the old ones.
+// The recordings (recorded_stage.h) of the last two scenes asked for, so
+// that an edit of the material alone is re-shaded without casting a ray: one
+// per scene, image size and samples per pixel (the page's quick and full
+// images), at most kMostRecordings, kMostBytes in all. The default stage at
+// 400x400 takes 12 MB at 1 sample per pixel and 75 MB at 8 (make
+// bench-reshade). Another scene (any other stage setting: the camera, the
+// lights, their colours, the size) has recordings of its own: its answers
+// are not the old ones. The older scene's recordings stay until a third
+// scene comes or the newer one needs their room, so that a request for
+// another stage, given up on, leaves the edited stage's recordings alone.
 class RecordingCache {
 public:
     static constexpr std::size_t kMostBytes = std::size_t{256} << 20;
-    static constexpr std::size_t kMostRecordings = 2;
+    static constexpr std::size_t kMostRecordings = 4;
 
     explicit RecordingCache(std::size_t most_bytes = kMostBytes) : most_bytes_(most_bytes) {}
 
@@ -70,18 +82,24 @@ public:
 
 private:
     struct Entry {
+        std::shared_ptr<const Scene> scene;
         std::unique_ptr<RecordedStage> stage; // none when it would not fit
         int width, height, samples_per_pixel;
         uint64_t last_used;
     };
-    Entry& entry(const RenderSettings& settings);
+    Entry& entry(const std::shared_ptr<const Scene>& scene, const RenderSettings& settings);
     // A recording grows with the samples per pixel: a whole one of the same
     // image at other samples tells, before any time goes into recording,
     // whether this one would pass the bound.
-    bool may_fit(const RenderSettings& settings) const;
+    bool may_fit(const Scene& scene, const RenderSettings& settings) const;
+    // Keeps the entries of `scene` and of the one asked for before it.
+    void keep_two_scenes(const std::shared_ptr<const Scene>& scene);
+    // Drops the entries of scenes other than `scene`; false when there were none.
+    bool drop_other_scenes(const Scene& scene);
+    std::size_t room_for(const Entry& entry) const;
 
     std::size_t most_bytes_;
-    std::shared_ptr<const Scene> scene_;
+    std::vector<std::shared_ptr<const Scene>> scenes_; // the last asked for first
     std::vector<Entry> entries_;
     uint64_t uses_ = 0;
     Counts counts_;

@@ -82,6 +82,12 @@ RenderJobs::Outcome RenderJobs::run_alone(RenderJob& job, const std::function<bo
     return Outcome::done;
 }
 
+bool RenderJobs::quick_waiting()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(waiting_.begin(), waiting_.end(), [](const RenderJob* waiting) { return waiting->quick; });
+}
+
 RenderJobs::Counts RenderJobs::counts()
 {
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,5 +1,6 @@
 // The server's renders: one at a time (each uses every thread), quick ones
-// before full ones and otherwise in the order they came, and each page's
+// before full ones and otherwise in the order they came, a running full one
+// giving way to a quick one that comes (quick_waiting), and each page's
 // newer edit cancels its older ones. A page
 // names itself (client) and numbers its edits (generation); a render of an
 // older generation than the page's latest is stopped, waiting or running.
@@ -39,6 +40,11 @@ public:
     // Runs `work` when its turn comes, alone. Stopped, without running it,
     // when `stop` answers true while it waits (it is asked every 20 ms).
     Outcome run_alone(RenderJob& job, const std::function<bool()>& stop, const std::function<void()>& work);
+
+    // Whether a quick job waits: a running full one then gives way, stopping
+    // early and asking for its turn again, so that no page's quick image
+    // waits behind another page's full one (a recording keeps what it has).
+    bool quick_waiting();
 
     // What the server has done so far: for its status and its tests.
     struct Counts {

@@ -176,23 +176,35 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     if (!job)
         return;
     const auto stop = stop_of(served, *job);
+    // A full image gives way to a quick one that comes, and takes its turn again after it.
+    std::atomic<bool> gave_way{false};
+    const StopRequested stop_or_give_way = [&] {
+        if (stop())
+            return true;
+        if (!quick && served.jobs.quick_waiting())
+            gave_way = true;
+        return gave_way.load();
+    };
 
     Image image;
     bool stopped = false;
-    const bool ran = in_turn(
-        served, *job, stop,
-        [&] {
-            const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
-            const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
-            const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
-                                          served.threads};
-            RenderCounts counts;
-            image = served.recordings.image(scene, material, served.shader, settings, stop, counts);
-            stopped = stop();
-        },
-        response);
-    if (!ran)
-        return;
+    do {
+        gave_way = false;
+        const bool ran = in_turn(
+            served, *job, stop,
+            [&] {
+                const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+                const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
+                const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
+                                              served.threads};
+                RenderCounts counts;
+                image = served.recordings.image(scene, material, served.shader, settings, stop_or_give_way, counts);
+                stopped = stop();
+            },
+            response);
+        if (!ran)
+            return;
+    } while (!stopped && gave_way);
     if (stopped) {
         served.jobs.count_stop();
         return refuse(response, 409, "gen", "a newer edit of this page has come, or the page has gone");

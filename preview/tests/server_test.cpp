@@ -323,6 +323,28 @@ TEST(Server, NewerEditOfAPageCancelsItsOlder)
     EXPECT_EQ(other_page->status, 200);
 }
 
+// A full render of one page gives way to another page's quick image, which
+// comes first, then goes on to its own answer.
+TEST(Server, AFullRenderGivesWayToAnotherPagesQuickImage)
+{
+    ServerProcess server(test_folder());
+    std::atomic<bool> full_answered{false};
+    auto full = std::async(std::launch::async, [&] {
+        httplib::Result result = get(server.port(), "/api/render?size=48&spp=64&area-samples=16&client=other&gen=1");
+        full_answered = true;
+        return result;
+    });
+    wait_until_rendering(server.port());
+    const httplib::Result quick = get(server.port(), "/api/render?size=24&quality=quick&client=page&gen=1");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->status, 200);
+    EXPECT_FALSE(full_answered) << "the quick image waited for the other page's full one";
+    const httplib::Result finished = full.get();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->status, 200) << finished->body;
+    EXPECT_EQ(finished->get_header_value("X-Napsheen-Quality"), "full");
+}
+
 TEST(Server, StopsOnSigtermLeavingNothingBehind)
 {
     const std::string folder = test_folder();

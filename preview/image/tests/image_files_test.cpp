@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -38,6 +39,37 @@ TEST(ViewTransform, FilmicKeepsMidtonesAndRollsOffHighlightsSmoothly)
     // The top 8-bit code only at about 57: nearly 6 stops above standard's white.
     EXPECT_LT(preview::srgb_byte(preview::filmic_curve(56.0f)), 255);
     EXPECT_EQ(preview::srgb_byte(preview::filmic_curve(59.0f)), 255);
+}
+
+// The 8-bit sRGB codes are the transfer curve's as written, for every float
+// near each code's start and a million spread over [0, 1], and outside it.
+TEST(ViewTransform, SrgbCodesAreTheTransferCurvesRounded)
+{
+    const auto by_formula = [](float v) {
+        v = std::fmin(std::fmax(v, 0.0f), 1.0f);
+        const float encoded = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+        return static_cast<uint8_t>(std::lround(encoded * 255.0f));
+    };
+    const auto check_around = [&](float centre, int ulps) {
+        float below = centre, above = centre;
+        for (int step = 0; step < ulps; ++step) {
+            ASSERT_EQ(preview::srgb_byte(below), by_formula(below)) << below;
+            ASSERT_EQ(preview::srgb_byte(above), by_formula(above)) << above;
+            below = std::nextafter(below, -1.0f);
+            above = std::nextafter(above, 2.0f);
+        }
+    };
+    for (int code = 0; code <= 255; ++code) { // where the code starts, by the inverse curve
+        const double encoded = (code - 0.5) / 255.0;
+        const double start = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+        check_around(static_cast<float>(std::max(start, 0.0)), 2048);
+    }
+    for (int step = 0; step <= 1000000; ++step)
+        ASSERT_EQ(preview::srgb_byte(1e-6f * static_cast<float>(step)), by_formula(1e-6f * static_cast<float>(step)));
+    for (const float outside : {-0.0f, -1.0f, 1.0f, 1.5f, std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()})
+        EXPECT_EQ(preview::srgb_byte(outside), by_formula(outside)) << outside;
+    EXPECT_EQ(preview::srgb_byte(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 struct Shown {

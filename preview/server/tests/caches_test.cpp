@@ -35,7 +35,8 @@ struct Served {
     preview::RecordingCache recordings{preview::RecordingCache::kMostBytes};
 };
 
-preview::Image image_of(const preview::LoadedShader& shader, const Options& options, Served* served)
+preview::Image image_of(const preview::LoadedShader& shader, const Options& options, Served* served,
+                        const preview::StopRequested& stop = nullptr)
 {
     const preview::RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel, 2};
     preview::RenderCounts counts;
@@ -47,7 +48,7 @@ preview::Image image_of(const preview::LoadedShader& shader, const Options& opti
     }
     const auto scene = served->scenes.get(preview::scene_key(options), options.scene);
     return served->recordings.image(scene, preview::MaterialInstance(options.material, *scene), shader, settings,
-                                    nullptr, counts);
+                                    stop, counts);
 }
 
 bool same_bits(const preview::Image& a, const preview::Image& b)
@@ -96,6 +97,39 @@ TEST(Caches, ReshadeAMaterialEditAndRecordAnyOtherAgain)
         EXPECT_EQ(counts.recordings, edit.same_stage ? 1u : 2u) << edit.key;
         EXPECT_EQ(counts.reshaded, 2u) << edit.key;
     }
+}
+
+// A request for another stage (another page's, or one given up on at once)
+// takes neither the stage nor the recordings of the page being edited: its
+// next material edit is re-shaded, nothing built or recorded again. The
+// older stage's recordings give their room to the stage in use once it
+// needs it, rather than its image being rendered in full.
+TEST(Caches, AnotherStagesRequestLeavesTheEditedStageAlone)
+{
+    const preview::LoadedShader shader(NAPSHEEN_LIBRARY_PATH);
+    const preview::Look base{{"size", "28"}, {"spp", "2"}};
+    preview::Look edit = base, other = base;
+    edit.emplace_back("retro-weight", "0.9");
+    other.emplace_back("camera-angle", "40");
+    const Options edited = preview::options_for_look(edit);
+
+    Served served;
+    image_of(shader, preview::options_for_look(base), &served);
+    image_of(shader, preview::options_for_look(other), &served, [] { return true; }); // given up on
+    EXPECT_TRUE(same_bits(image_of(shader, edited, &served), image_of(shader, edited, nullptr)));
+    EXPECT_EQ(served.scenes.built(), 2);
+    EXPECT_EQ(served.recordings.counts().recordings, 2u);
+    EXPECT_EQ(served.recordings.counts().reshaded, 2u);
+
+    // Room for one stage's recording and a half: the second stage takes the first's.
+    const std::size_t one_stage = served.recordings.bytes();
+    Served tight{{}, preview::RecordingCache(one_stage + one_stage / 2)};
+    image_of(shader, preview::options_for_look(base), &tight);
+    const Options moved = preview::options_for_look(other);
+    EXPECT_TRUE(same_bits(image_of(shader, moved, &tight), image_of(shader, moved, nullptr)));
+    EXPECT_EQ(tight.recordings.counts().rendered, 0u);
+    EXPECT_EQ(tight.recordings.counts().reshaded, 2u);
+    EXPECT_LE(tight.recordings.bytes(), one_stage + one_stage / 2);
 }
 
 // A recording that would pass the cache's bound is not kept: the image is
