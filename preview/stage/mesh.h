@@ -50,6 +50,22 @@ void place(Mesh& mesh, Vec3 pivot, float degrees, float scale, Vec3 offset);
 // (0, 0) at every corner.
 void append(Mesh& mesh, const Mesh& part);
 
+// Two triangles per cell of a grid of columns x rows cells, their corners
+// `at(column, row)`, row by row.
+template <class IndexAt>
+std::vector<Triangle> grid_triangles(int columns, int rows, IndexAt at)
+{
+    std::vector<Triangle> triangles;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t a = at(column, row), b = at(column + 1, row);
+            const uint32_t c = at(column + 1, row + 1), d = at(column, row + 1);
+            triangles.push_back({a, b, c});
+            triangles.push_back({a, c, d});
+        }
+    return triangles;
+}
+
 // A grid of (columns + 1) x (rows + 1) vertices from `vertex(column, row)`,
 // two triangles per cell, wound so that the cross product of the column and
 // row directions is the front. With `wrap`, the last column joins the first.
@@ -61,14 +77,9 @@ Mesh grid_mesh(int columns, int rows, bool wrap, VertexAt vertex)
     for (int row = 0; row <= rows; ++row)
         for (int column = 0; column < across; ++column)
             mesh.positions.push_back(vertex(column, row));
-    const auto at = [across](int column, int row) { return static_cast<uint32_t>(row * across + column % across); };
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const uint32_t a = at(column, row), b = at(column + 1, row);
-            const uint32_t c = at(column + 1, row + 1), d = at(column, row + 1);
-            mesh.triangles.push_back({a, b, c});
-            mesh.triangles.push_back({a, c, d});
-        }
+    mesh.triangles = grid_triangles(columns, rows, [across](int column, int row) {
+        return static_cast<uint32_t>(row * across + column % across);
+    });
     return mesh;
 }
 
@@ -80,18 +91,12 @@ template <class UvAt>
 void add_grid_uvs(Mesh& mesh, int columns, int rows, UvAt uv)
 {
     mesh.uvs.clear();
-    mesh.uv_triangles.clear();
     for (int row = 0; row <= rows; ++row)
         for (int column = 0; column <= columns; ++column)
             mesh.uvs.push_back(uv(column, row));
-    const auto at = [columns](int column, int row) { return static_cast<uint32_t>(row * (columns + 1) + column); };
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const uint32_t a = at(column, row), b = at(column + 1, row);
-            const uint32_t c = at(column + 1, row + 1), d = at(column, row + 1);
-            mesh.uv_triangles.push_back({a, b, c});
-            mesh.uv_triangles.push_back({a, c, d});
-        }
+    mesh.uv_triangles = grid_triangles(columns, rows, [columns](int column, int row) {
+        return static_cast<uint32_t>(row * (columns + 1) + column);
+    });
 }
 
 } // namespace preview
