@@ -159,7 +159,7 @@ Mesh drape_mesh()
     // over it instead of smearing.
     const auto hem_length = [&mesh](int column) {
         const auto vertex = [&mesh, column](int row) {
-            return mesh.positions[static_cast<std::size_t>(row * kAround + column % kAround)];
+            return mesh.positions[static_cast<std::size_t>(row) * kAround + static_cast<std::size_t>(column % kAround)];
         };
         return length(vertex(kAlong + 1) - vertex(kAlong));
     };
