@@ -318,6 +318,9 @@ void add_stage_rows(std::vector<Setting>& rows)
                               "seen behind it",
                               "FILE.exr", &StageSettings::environment, "Environment image"));
 
+    // The page's Textures group: the colours' textures (the material's), then the stage's.
+    rows.push_back(texture_row("diffuse-texture", napsheen::host::Field::diffuse_color, "Diffuse colour texture"));
+    rows.push_back(texture_row("sheen-texture", napsheen::host::Field::sheen_color, "Sheen colour texture"));
     rows.push_back(stage_within("texture-tiling",
                                 "repeats of the textures and the normal map across the cloth, 0.01 to 1000 (default 1: "
                                 "once across a shape, as the model's coordinates say for a model)",
@@ -495,8 +498,6 @@ std::vector<Setting> make_settings()
         if (is_parameter(field))
             rows.push_back(field_row(field));
     rows.push_back(lights_row());
-    rows.push_back(texture_row("diffuse-texture", napsheen::host::Field::diffuse_color, "Diffuse colour texture"));
-    rows.push_back(texture_row("sheen-texture", napsheen::host::Field::sheen_color, "Sheen colour texture"));
     rows.push_back(size_row());
     rows.push_back(samples_row());
     rows.push_back(exposure_row());
