@@ -30,6 +30,13 @@ bool rim_off(const Options& o) { return o.scene.rim.type == LightType::off; }
 bool fill_off(const Options& o) { return o.scene.fill.type == LightType::off; }
 bool environment_off(const Options& o) { return o.scene.sky == 0.0f; }
 bool no_model(const Options& o) { return o.scene.stage.mesh.empty(); }
+bool no_normal_map(const Options& o) { return o.scene.stage.normal_map == nullptr; }
+
+bool nothing_textured(const Options& o)
+{
+    return no_normal_map(o) && std::none_of(o.material.connections.begin(), o.material.connections.end(),
+                                            [](const Connection& c) { return c.texture != nullptr; });
+}
 
 bool no_area_light(const Options& o)
 {
@@ -57,7 +64,7 @@ const std::vector<NoEffectRule>& rules()
           "--fill-elevation", "--fill-intensity", "--fill-color", "--link", "--light-size", "--area-samples",
           "--gather-samples", "--sky", "--shape", "--mesh", "--mesh-up", "--mesh-scale", "--backdrop", "--environment",
           "--environment-samples", "--environment-rotation", "--background",
-          "--camera-angle", "--camera-elevation", "--fov", "--distance"},
+          "--camera-angle", "--camera-elevation", "--fov", "--distance", "--normal-map", "--normal-strength"},
          measuring_albedo, "--albedo measures the material under a white environment, without the scene"},
         {{"--link"}, light_mode_without_links, "the cloth's links choose lights only with --light-mode 1"},
         {{"--key-angle", "--key-elevation", "--key-intensity", "--key-color"}, key_off, "the key light is off"},
@@ -67,6 +74,9 @@ const std::vector<NoEffectRule>& rules()
          environment_off,
          "--sky 0 turns the environment off"},
         {{"--mesh-up", "--mesh-scale"}, no_model, "they apply to a model given with --mesh"},
+        {{"--normal-strength"}, no_normal_map, "it applies to a normal map given with --normal-map"},
+        {{"--texture-tiling"}, nothing_textured,
+         "it repeats the textures and the normal map, and none is given"},
         {{"--light-size", "--area-samples"}, no_area_light, "no light is an area light"},
         {{"--font"}, nothing_labelled, "labels are drawn only on contact sheets and the albedo plot"},
         {{"--exposure", "--view"}, measuring_albedo, "the albedo plot is a chart, drawn as it is shown"},

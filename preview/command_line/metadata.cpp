@@ -39,8 +39,10 @@ std::string material_text(const MaterialSettings& material)
                                          : std::string("every scene light")) + "\n";
     for (const Connection& connection : material.connections)
         text += "connect " + std::string(kRecordFields[connection.field].name) + "=" +
-                name_of(kPatternNames, connection.pattern) +
-                (connection.second ? ":" + exact(*connection.second) : std::string()) + "\n";
+                (connection.texture ? "image " + connection.texture->path
+                                    : name_of(kPatternNames, connection.pattern) +
+                                          (connection.second ? ":" + exact(*connection.second) : std::string())) +
+                "\n";
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include "render/loaded_shader.h"
 #include "stage/environment_file.h"
 #include "stage/obj_mesh.h"
+#include "command_line/texture_file.h"
 #include "util/failure.h"
 #include "util/values.h"
 
@@ -137,12 +138,11 @@ int threads(const CLI::App& app, const Texts& t)
 
 bool serve_flag(const std::string& name)
 {
-    static const char* const kServeFlags[] = {"serve",   "port",  "address", "library", "font",
-                                              "threads", "quiet", "mesh",    "environment"};
+    static const char* const kServeFlags[] = {"serve", "port", "address", "library", "font", "threads", "quiet"};
     for (const char* flag : kServeFlags)
         if (name == flag)
             return true;
-    return false;
+    return ServeSettings{}.given_file(name) != nullptr;
 }
 
 Options serve_options(const CLI::App& app, const Texts& t)
@@ -167,16 +167,19 @@ Options serve_options(const CLI::App& app, const Texts& t)
             throw Failure("--address: the address is empty");
         options.serve.address = t.address;
     }
-    // Read once now, so that a bad file is refused before the page opens.
+    // Read once now, so that a bad file is refused before the page opens (a
+    // texture's and the normal map's rows read their files as they apply).
     const std::vector<Setting>& rows = settings();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (app.count("--" + rows[i].name) > 0) {
+            const std::string flag = "--" + rows[i].name;
             Options read;
-            rows[i].apply(read, t.settings[i], "--" + rows[i].name);
+            rows[i].apply(read, t.settings[i], flag);
             if (rows[i].name == "mesh")
-                read_obj_mesh(options.serve.mesh = read.scene.stage.mesh);
+                read_obj_mesh(read.scene.stage.mesh);
             else if (rows[i].name == "environment")
-                read_environment(options.serve.environment = read.scene.stage.environment);
+                read_environment(read.scene.stage.environment);
+            *options.serve.given_file(rows[i].name) = t.settings[i];
         }
     return options;
 }
@@ -241,16 +244,18 @@ Connection parse_connection(const std::string& text)
     return connection;
 }
 
-std::vector<Connection> connections(const Texts& t)
+// --connect's connections after those made before (a texture's): no field twice.
+std::vector<Connection> connections(const Texts& t, std::vector<Connection> made)
 {
-    std::vector<Connection> parsed;
+    const std::size_t before = made.size();
     for (const std::string& text : t.connections) {
-        parsed.push_back(parse_connection(text));
-        for (std::size_t i = 0; i + 1 < parsed.size(); ++i)
-            if (parsed[i].field == parsed.back().field)
-                throw Failure("--connect: " + std::string(kRecordFields[parsed[i].field].name) + " is connected twice");
+        made.push_back(parse_connection(text));
+        for (std::size_t i = 0; i + 1 < made.size(); ++i)
+            if (made[i].field == made.back().field)
+                throw Failure("--connect: " + std::string(kRecordFields[made[i].field].name) + " is connected twice" +
+                              (i < before ? " (a texture is connected to it)" : ""));
     }
-    return parsed;
+    return made;
 }
 
 std::vector<Sweep> sweeps(const Texts& t)
@@ -338,7 +343,7 @@ Options options_from(const CLI::App& app, const Texts& t)
     };
     apply_settings(options, given);
     check_sheet_size(options.sweeps, options.scene.width, options.scene.height);
-    options.material.connections = connections(t);
+    options.material.connections = connections(t, std::move(options.material.connections));
 
     // The gallery: every preset, with the material's flags over each.
     if (options.mode == Mode::gallery)
@@ -397,6 +402,20 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& arguments
     for (std::string& word : words)
         argv.push_back(word.data());
     return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+const std::string* ServeSettings::given_file(const std::string& setting) const
+{
+    const std::pair<const char*, const std::string*> files[] = {{"mesh", &mesh},
+                                                                {"environment", &environment},
+                                                                {"diffuse-texture", &diffuse_texture},
+                                                                {"sheen-texture", &sheen_texture},
+                                                                {"normal-map", &normal_map}};
+    static_assert(std::size(files) == std::size(kFileSettings), "every file setting has its path");
+    for (const auto& [name, path] : files)
+        if (setting == name)
+            return path;
+    return nullptr;
 }
 
 bool flag_given(const Options& options, const std::string& flag)

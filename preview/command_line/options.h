@@ -23,10 +23,23 @@ enum class Mode { render, sweep, albedo, gallery, serve };
 struct ServeSettings {
     std::string address = "127.0.0.1";
     int port = 8080; // 0: any free port
-    // A model and an environment image the page offers (and starts with),
-    // checked as the server starts; empty: none.
+    // A model, an environment image and textures the page offers (and
+    // starts with), checked as the server starts; empty: none.
     std::string mesh, environment;
+    std::string diffuse_texture = {}, sheen_texture = {}, normal_map = {};
+
+    // The path given for a file setting ("mesh", "normal-map", ...); null for
+    // a setting that names no file.
+    const std::string* given_file(const std::string& setting) const;
+    std::string* given_file(const std::string& setting)
+    {
+        return const_cast<std::string*>(static_cast<const ServeSettings&>(*this).given_file(setting));
+    }
 };
+
+// The settings that name a file, which a look names only as none or given.
+inline constexpr const char* kFileSettings[] = {"mesh", "environment", "diffuse-texture", "sheen-texture",
+                                                "normal-map"};
 
 struct Options {
     Mode mode = Mode::render;

@@ -6,6 +6,7 @@
 #include "material/declaration.h"
 #include "material/presets.h"
 #include "scene_language/value_text.h"
+#include "command_line/texture_file.h"
 #include "util/failure.h"
 #include "util/values.h"
 
@@ -119,6 +120,40 @@ Setting lights_row()
         return o.material.lights ? joined(*o.material.lights, ',') : std::string(kSceneLightNames);
     };
     row.page = control("Material", "Lights", Widget::names, 0, 0, 0, kSceneLightNames);
+    return row;
+}
+
+// An image file connected to a colour field, as a renderer connects a
+// texture shader to a shader parameter: the library asks the host for the
+// field's value (mi_phen_eval) and gets the texel's colour at the hit's
+// texture coordinates. It replaces any connection of the field made before
+// it (a scene file's); --connect may not connect the field again. On the
+// page a choice between none and the file given to --serve, as the stage's
+// files are.
+Setting texture_row(const char* name, int field, const char* label)
+{
+    Setting row{name, "Material",
+                std::string("a PNG (sRGB) or OpenEXR (linear) image giving ") + kRecordFields[field].name +
+                    " through the model's texture coordinates, repeated --texture-tiling times",
+                "FILE", Part::material};
+    row.apply = [field](Options& o, const std::string& text, const std::string& flag) {
+        Connection connection;
+        connection.field = field;
+        connection.pattern = Pattern::image;
+        connection.texture = read_texture(flag, text, PngCodes::srgb);
+        std::vector<Connection>& connections = o.material.connections;
+        connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                         [field](const Connection& c) { return c.field == field; }),
+                          connections.end());
+        connections.push_back(std::move(connection));
+    };
+    row.current = [field](const Options& o) {
+        for (const Connection& c : o.material.connections)
+            if (c.field == field && c.texture)
+                return c.texture->path;
+        return std::string();
+    };
+    row.page = control("Textures", label, Widget::choice, 0, 0, 0, kNoFile);
     return row;
 }
 
@@ -282,6 +317,31 @@ void add_stage_rows(std::vector<Setting>& rows)
                               "a latitude-longitude OpenEXR image lighting the cloth in place of the studio, and "
                               "seen behind it",
                               "FILE.exr", &StageSettings::environment, "Environment image"));
+
+    // The page's Textures group: the colours' textures (the material's), then the stage's.
+    rows.push_back(texture_row("diffuse-texture", napsheen::host::Field::diffuse_color, "Diffuse colour texture"));
+    rows.push_back(texture_row("sheen-texture", napsheen::host::Field::sheen_color, "Sheen colour texture"));
+    rows.push_back(stage_within("texture-tiling",
+                                "repeats of the textures and the normal map across the cloth, 0.01 to 1000 (default 1: "
+                                "once across a shape, as the model's coordinates say for a model)",
+                                &StageSettings::texture_tiling, "Texture repeats", {0.01f, 1000.0f, ""}, "X",
+                                control("Textures", "Repeats across the cloth", Widget::slider, 1, 64, 1)));
+    Setting normal_map{"normal-map", "Stage",
+                       "a tangent-space normal map (PNG codes as numbers, or OpenEXR; +y up the texture) bending the "
+                       "cloth's normal before the shader sees it",
+                       "FILE", Part::scene};
+    normal_map.apply = [](Options& o, const std::string& text, const std::string& flag) {
+        o.scene.stage.normal_map = read_texture(flag, text, PngCodes::linear);
+    };
+    normal_map.current = [](const Options& o) {
+        return o.scene.stage.normal_map ? o.scene.stage.normal_map->path : std::string();
+    };
+    normal_map.page = control("Textures", "Normal map", Widget::choice, 0, 0, 0, kNoFile);
+    rows.push_back(normal_map);
+    rows.push_back(stage_within("normal-strength",
+                                "how far the normal map bends the normal: 0 not at all, 1 as drawn, up to 4 (default 1)",
+                                &StageSettings::normal_strength, "Normal map strength", {0.0f, 4.0f, ""}, "X",
+                                control("Textures", "Normal map strength", Widget::slider, 0, 4, 0.05)));
 
 
     rows.push_back(stage_number("camera-angle", "degrees around the cloth, to the left (default 0)",

@@ -81,8 +81,9 @@ void apply_settings(Options& options, const std::function<const std::string*(con
 // The lights of the preview's scene, as --lights and --link name them.
 inline constexpr const char* kSceneLightNames = "key,rim,fill,environment";
 
-// What the page's choice of a file setting (--mesh, --environment) takes: the
-// stage's own (the shape, the studio), or the file given to --serve.
+// What the page's choice of a file setting (kFileSettings: --mesh,
+// --environment, the textures) takes: the stage's own (the shape, the
+// studio; no texture), or the file given to --serve.
 inline constexpr const char* kNoFile = "none";
 inline constexpr const char* kGivenFile = "given";
 

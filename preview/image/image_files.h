@@ -54,12 +54,14 @@ std::vector<float> read_exr_channel(const std::string& path, const std::string& 
 
 // A PNG's pixels as 8-bit RGB codes, rows top first (libpng's simplified
 // reader: any bit depth, palette or grey becomes RGB; alpha is dropped
-// against black). std::runtime_error naming the file when it cannot be read.
+// against black). std::runtime_error naming the file when it cannot be read,
+// or when a side is longer than `most_side` texels (0: any), before its
+// pixels are decoded.
 struct PngPixels {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 };
-PngPixels read_png_pixels(const std::string& path);
+PngPixels read_png_pixels(const std::string& path, long long most_side = 0);
 
 // The text an image file holds, in the order stored.
 ImageText read_png_text(const std::string& path);

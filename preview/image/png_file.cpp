@@ -138,12 +138,18 @@ void write_png(int descriptor, const Image& image, const ImageText& text, const 
                                                  : std::string("libpng: ") + sink.message);
 }
 
-PngPixels read_png_pixels(const std::string& path)
+PngPixels read_png_pixels(const std::string& path, long long most_side)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
         throw std::runtime_error(path + " is not a PNG file libpng can read: " + image.message);
+    if (most_side > 0 && (image.width > most_side || image.height > most_side)) {
+        png_image_free(&image);
+        throw std::runtime_error(path + " is too large (" + std::to_string(image.width) + "x" +
+                                 std::to_string(image.height) + "; at most " + std::to_string(most_side) + "x" +
+                                 std::to_string(most_side) + "): scale it down");
+    }
     image.format = PNG_FORMAT_RGB;
     PngPixels pixels;
     pixels.width = static_cast<int>(image.width);

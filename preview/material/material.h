@@ -3,6 +3,7 @@
 #ifndef NAPSHEEN_PREVIEW_MATERIAL_H
 #define NAPSHEEN_PREVIEW_MATERIAL_H
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 
 #include "napSheen_params.h"
 #include "record_fields.h"
+#include "stage/texture.h"
 
 namespace preview {
 
@@ -49,14 +51,17 @@ std::string format_value(const FieldValue& value);
 // (the alpha only when it is not 1), "0.35", "2".
 std::string flag_value_text(const FieldValue& value);
 
-enum class Pattern { checker, stripes, gradient };
+enum class Pattern { checker, stripes, gradient, image };
 
 // A field connected to a procedural pattern that alternates (or blends)
-// between the field's own value and a second value.
+// between the field's own value and a second value; or a colour field
+// connected to an image texture (Pattern::image), looked up at the hit's
+// texture coordinates as a renderer's texture shader is.
 struct Connection {
     int field = 0;
     Pattern pattern = Pattern::checker;
     std::optional<FieldValue> second; // default: the field's value at a fifth
+    std::shared_ptr<const Texture> texture = nullptr; // Pattern::image's
 };
 
 // The most lights a record may list: the host's light-list functions rewrite

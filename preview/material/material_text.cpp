@@ -22,10 +22,16 @@ std::string value_text(const FieldValue& value)
 
 std::string material_text(const MaterialSettings& material, const std::string& instance)
 {
-    if (!material.connections.empty())
-        throw Failure("--print-mi: " + std::string(kRecordFields[material.connections.front().field].name) +
+    if (!material.connections.empty()) {
+        const Connection& first = material.connections.front();
+        const std::string field = kRecordFields[first.field].name;
+        if (first.texture)
+            throw Failure("--print-mi: " + field + " is connected to the preview's texture " + first.texture->path +
+                          ", which the instance's parameters cannot hold; leave out its texture flag");
+        throw Failure("--print-mi: " + field +
                       " is connected to one of the preview's patterns, which a scene file cannot name; leave out "
                       "--connect");
+    }
     std::vector<std::pair<std::string, std::string>> parameters;
     for (int field = 0; field < kFieldCount; ++field)
         if (is_parameter(field))

@@ -14,13 +14,15 @@ namespace preview {
 namespace {
 
 // A connected field's value at the hit point, in the state's slot for that
-// field; any other address is the field's own value.
+// field; any other address is the field's own value. An image is looked up
+// at the hit's texture coordinates, as a renderer's texture shader reads
+// them from its state.
 const void* host_mi_phen_eval(miState* state, const void* field)
 {
     HostState& host = host_state(state);
     const int index = host.material->record().field_at(field);
     const Vec3 direction = object_direction(*host.scene, from_mi(state->point));
-    const std::optional<FieldValue> value = host.material->connected_value(index, direction);
+    const std::optional<FieldValue> value = host.material->connected_value(index, direction, host.hit.uv);
     if (!value)
         return field;
     miColor& slot = host.connected_values[static_cast<std::size_t>(index)];

@@ -43,15 +43,20 @@ MaterialInstance::MaterialInstance(const MaterialSettings& settings, const Scene
 {
     for (const Connection& c : settings.connections) {
         const FieldValue first = get_field(settings.values, c.field);
-        served_[c.field] = ServedField{c.pattern, first, c.second ? *c.second : default_second_value(first)};
+        served_[c.field] =
+            ServedField{c.pattern, first, c.second ? *c.second : default_second_value(first), c.texture};
     }
 }
 
-std::optional<FieldValue> MaterialInstance::connected_value(int field, Vec3 direction) const
+std::optional<FieldValue> MaterialInstance::connected_value(int field, Vec3 direction, Point2 uv) const
 {
     if (field < 0 || field >= kFieldCount || !served_[field])
         return std::nullopt;
     const ServedField& served = *served_[field];
+    if (served.texture) {
+        const Rgb texel = texture_lookup(served.texture->image, uv);
+        return miColor{texel.r, texel.g, texel.b, 1.0f};
+    }
     return evaluate_pattern(served.pattern, served.first, served.second, direction);
 }
 

@@ -20,13 +20,16 @@ public:
     const ShaderRecord& record() const { return record_; }
 
     // The value a connected field has at a point (unit direction from the
-    // cloth's centre, in its own frame); none for a field that is not connected.
-    std::optional<FieldValue> connected_value(int field, Vec3 direction) const;
+    // cloth's centre, in its own frame, for a pattern; texture coordinates,
+    // for an image: its texel's colour, alpha 1); none for a field that is
+    // not connected.
+    std::optional<FieldValue> connected_value(int field, Vec3 direction, Point2 uv) const;
 
 private:
     struct ServedField {
         Pattern pattern;
         FieldValue first, second;
+        std::shared_ptr<const Texture> texture;
     };
     std::array<std::optional<ServedField>, kFieldCount> served_;
     ShaderRecord record_;

@@ -15,10 +15,10 @@
 // it holds which samples hit the cloth and the light of the others in order;
 // a pixel without cloth keeps only their sum.
 //
-// Size: 68 bytes per cloth sample, 2 per cloth sample and light, 32 per
+// Size: 76 bytes per cloth sample, 2 per cloth sample and light, 32 per
 // light sample delivered, 12 per sample off the cloth in a pixel with cloth,
 // 8 per pixel and 12 more for a pixel without cloth. The default stage at 400x400 and 8 samples per pixel holds
-// 0.37 million cloth samples and 1.37 million delivered light samples: 75 MB
+// 0.37 million cloth samples and 1.37 million delivered light samples: 78 MB
 // (bytes() counts it; make bench-reshade prints it).
 #ifndef NAPSHEEN_PREVIEW_RECORDED_STAGE_H
 #define NAPSHEEN_PREVIEW_RECORDED_STAGE_H

@@ -49,10 +49,9 @@ void check_cap(const Setting& row, const Options& options)
 
 Look with_paths(Look look, const ServedFiles& files)
 {
-    const std::pair<const char*, const std::string*> file_settings[] = {{"mesh", &files.mesh},
-                                                                        {"environment", &files.environment}};
-    for (const auto& [key, path] : file_settings) {
-        const auto given = std::find_if(look.begin(), look.end(), [key = key](const auto& e) { return e.first == key; });
+    for (const char* key : kFileSettings) {
+        const std::string* path = files.given_file(key);
+        const auto given = std::find_if(look.begin(), look.end(), [key](const auto& e) { return e.first == key; });
         const std::string choice = given == look.end() ? (path->empty() ? kNoFile : kGivenFile) : given->second;
         if (choice != kNoFile && !(choice == kGivenFile && !path->empty()))
             throw SettingFailure(key, std::string(key) + ": '" + choice + "' is not a file the page offers (" + kNoFile +

@@ -18,8 +18,8 @@ namespace preview {
 
 using Look = std::vector<std::pair<std::string, std::string>>;
 
-// The files given to --serve. A look names a file setting ("mesh",
-// "environment") as kNoFile (the stage's own) or kGivenFile (the file given,
+// The files given to --serve. A look names a file setting (kFileSettings:
+// "mesh", "environment", a texture) as kNoFile (the stage's own) or kGivenFile (the file given,
 // which a look that leaves the setting out has too), never by a path.
 using ServedFiles = ServeSettings;
 

@@ -75,10 +75,11 @@ json preset_choice()
     return choices;
 }
 
-// A file setting: the stage's own, or the file given to --serve by its name.
-json file_choice(json control, const std::string& given)
+// A file setting: the stage's own (no texture), or the file given to --serve by its name.
+json file_choice(json control, const std::string& given, bool texture)
 {
-    json choices = json::array({{{"value", kNoFile}, {"label", std::string(kNoFile) + ": the stage's own"}}});
+    json choices = json::array(
+        {{{"value", kNoFile}, {"label", std::string(kNoFile) + (texture ? ": no texture" : ": the stage's own")}}});
     if (!given.empty())
         choices.push_back({{"value", kGivenFile}, {"label", std::filesystem::path(given).filename().string()}});
     control["choices"] = choices;
@@ -98,10 +99,8 @@ json setting_control(const Setting& row, const Options& defaults, const ServeSet
         control["choices"] = preset_choice();
         return control;
     }
-    if (row.name == "mesh")
-        return file_choice(control, files.mesh);
-    if (row.name == "environment")
-        return file_choice(control, files.environment);
+    if (const std::string* given = files.given_file(row.name))
+        return file_choice(control, *given, row.name != "mesh" && row.name != "environment");
     if (page.widget == Widget::names) {
         control["choices"] = page.choices;
         return control;

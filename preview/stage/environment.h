@@ -12,16 +12,14 @@
 #include <vector>
 
 #include "stage/distribution.h"
+#include "stage/texel_image.h"
 #include "util/rgb.h"
 #include "util/sampling.h"
 #include "util/vec3.h"
 
 namespace preview {
 
-struct EnvironmentImage {
-    int width = 0, height = 0;
-    std::vector<Rgb> texels; // rows from the zenith down
-};
+using EnvironmentImage = TexelImage; // rows from the zenith down
 
 Vec3 latlong_direction(Point2 at);
 Point2 latlong_position(Vec3 dir);

@@ -61,8 +61,37 @@ void place(Mesh& mesh, Vec3 pivot, float degrees, float scale, Vec3 offset)
         n = turn(n);
 }
 
+namespace {
+
+// A mesh without coordinates given one at (0, 0) for every corner.
+void give_zero_uvs(Mesh& mesh)
+{
+    if (mesh.triangles.empty())
+        return;
+    const auto zero = static_cast<uint32_t>(mesh.uvs.size());
+    mesh.uvs.push_back({0.0f, 0.0f});
+    mesh.uv_triangles.assign(mesh.triangles.size(), Triangle{zero, zero, zero});
+}
+
+} // namespace
+
 void append(Mesh& mesh, const Mesh& part)
 {
+    if (!part.uv_triangles.empty() || !mesh.uv_triangles.empty()) {
+        if (mesh.uv_triangles.empty())
+            give_zero_uvs(mesh);
+        Mesh with_uvs;
+        const Mesh* source = &part;
+        if (part.uv_triangles.empty()) {
+            with_uvs.triangles = part.triangles;
+            give_zero_uvs(with_uvs);
+            source = &with_uvs;
+        }
+        const auto uv_shift = static_cast<uint32_t>(mesh.uvs.size());
+        mesh.uvs.insert(mesh.uvs.end(), source->uvs.begin(), source->uvs.end());
+        for (const Triangle& t : source->uv_triangles)
+            mesh.uv_triangles.push_back({t[0] + uv_shift, t[1] + uv_shift, t[2] + uv_shift});
+    }
     const auto shift = static_cast<uint32_t>(mesh.positions.size());
     mesh.positions.insert(mesh.positions.end(), part.positions.begin(), part.positions.end());
     mesh.normals.insert(mesh.normals.end(), part.normals.begin(), part.normals.end());

@@ -67,8 +67,9 @@ void check_numbers(const std::string& path, const std::string& text)
             ++p;
         const bool vertex = p[0] == 'v' && blank(p[1]);
         const bool normal = p[0] == 'v' && p[1] == 'n' && blank(p[2]);
+        const bool texture = p[0] == 'v' && p[1] == 't' && blank(p[2]);
         const bool face = p[0] == 'f' && blank(p[1]);
-        if (vertex || normal || face) {
+        if (vertex || normal || texture || face) {
             p += vertex || face ? 1 : 2;
             for (;;) {
                 while (blank(*p))
@@ -151,9 +152,10 @@ Mesh read_obj_mesh(const std::string& path)
         throw problem(path, "is not a readable OBJ model: " + errors.substr(0, errors.find('\n')));
 
     std::size_t corners = 0;
-    bool every_corner_has_a_normal = true;
+    bool every_corner_has_a_normal = true, every_corner_has_a_uv = true;
     const int vertex_count = static_cast<int>(attrib.vertices.size() / 3);
     const int normal_count = static_cast<int>(attrib.normals.size() / 3);
+    const int uv_count = static_cast<int>(attrib.texcoords.size() / 2);
     for (const tinyobj::shape_t& shape : shapes)
         for (const tinyobj::index_t& corner : shape.mesh.indices) {
             if (corner.vertex_index < 0 || corner.vertex_index >= vertex_count)
@@ -162,6 +164,8 @@ Mesh read_obj_mesh(const std::string& path)
             every_corner_has_a_normal = every_corner_has_a_normal && corner.normal_index >= 0 &&
                                         corner.normal_index < normal_count &&
                                         length(at(attrib.normals, corner.normal_index)) > 0.0f;
+            every_corner_has_a_uv =
+                every_corner_has_a_uv && corner.texcoord_index >= 0 && corner.texcoord_index < uv_count;
             ++corners;
         }
     if (corners == 0)
@@ -170,15 +174,21 @@ Mesh read_obj_mesh(const std::string& path)
         throw problem(path, "has too many triangles (" + std::to_string(corners / 3) + "; at most " +
                                 std::to_string(kMostObjTriangles) + ")");
 
-    // One mesh vertex per position, or per position and normal when the file gives normals.
+    // One mesh vertex per position, or per position and normal when the file
+    // gives normals. The texture coordinates, when every corner has one, are
+    // indexed per corner apart from them, as the file indexes them.
     Mesh mesh;
+    if (every_corner_has_a_uv)
+        for (std::size_t i = 0; i + 1 < attrib.texcoords.size(); i += 2)
+            mesh.uvs.push_back({attrib.texcoords[i], attrib.texcoords[i + 1]});
     std::unordered_map<uint64_t, uint32_t> vertex_of;
     vertex_of.reserve(static_cast<std::size_t>(vertex_count));
     for (const tinyobj::shape_t& shape : shapes)
         for (std::size_t i = 0; i + 2 < shape.mesh.indices.size(); i += 3) {
-            Triangle triangle{};
+            Triangle triangle{}, uv_triangle{};
             for (std::size_t k = 0; k < 3; ++k) {
                 const tinyobj::index_t& corner = shape.mesh.indices[i + k];
+                uv_triangle[k] = static_cast<uint32_t>(corner.texcoord_index);
                 const uint64_t key = static_cast<uint64_t>(corner.vertex_index) << 32 |
                                      static_cast<uint32_t>(every_corner_has_a_normal ? corner.normal_index : 0);
                 const auto [where, added] = vertex_of.try_emplace(key, static_cast<uint32_t>(mesh.positions.size()));
@@ -190,6 +200,8 @@ Mesh read_obj_mesh(const std::string& path)
                 triangle[k] = where->second;
             }
             mesh.triangles.push_back(triangle);
+            if (every_corner_has_a_uv)
+                mesh.uv_triangles.push_back(uv_triangle);
         }
     to_unit_size_if_extreme(mesh);
     if (!has_area(mesh))

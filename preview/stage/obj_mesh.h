@@ -1,7 +1,7 @@
 // A user's model from a Wavefront OBJ file (read with tinyobjloader), as a
 // triangle mesh: polygons split into triangles, the file's normals where
-// every corner has one, smooth normals computed otherwise. Materials and
-// texture coordinates are not read.
+// every corner has one, smooth normals computed otherwise; the file's texture
+// coordinates (vt) where every corner has one. Materials are not read.
 #ifndef NAPSHEEN_PREVIEW_OBJ_MESH_H
 #define NAPSHEEN_PREVIEW_OBJ_MESH_H
 

@@ -64,6 +64,19 @@ RTCRay embree_ray(Vec3 origin, Vec3 dir, float max_distance)
     return ray;
 }
 
+// dP/du and dP/dv of a triangle from its corners' positions and coordinates.
+UvFrame triangle_uv_frame(const Vec3 (&p)[3], const Point2 (&t)[3])
+{
+    const Vec3 e1 = p[1] - p[0], e2 = p[2] - p[0];
+    const float du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v;
+    const float du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (!(std::fabs(det) > 1e-12f))
+        return {};
+    const float inverse = 1.0f / det;
+    return {(e1 * dv2 - e2 * dv1) * inverse, (e2 * du1 - e1 * du2) * inverse};
+}
+
 } // namespace
 
 RayTracer::RayTracer(const Mesh& cloth, const Mesh& backdrop) : meshes_{cloth, backdrop}
@@ -95,7 +108,7 @@ RayTracer::~RayTracer()
     rtcReleaseDevice(device_);
 }
 
-Hit RayTracer::intersect(const Ray& ray) const
+Hit RayTracer::intersect(const Ray& ray, UvFrame* frame) const
 {
     RTCIntersectContext context{};
     rtcInitIntersectContext(&context);
@@ -121,6 +134,17 @@ Hit RayTracer::intersect(const Ray& ray) const
     if (dot(hit.geometric, ray.dir) > 0.0f) {
         hit.geometric = -hit.geometric;
         hit.normal = -hit.normal;
+    }
+    if (frame != nullptr)
+        *frame = {};
+    if (!mesh.uv_triangles.empty()) {
+        const Triangle& c = mesh.uv_triangles[query.hit.primID];
+        const Point2 corners[3] = {mesh.uvs[c[0]], mesh.uvs[c[1]], mesh.uvs[c[2]]};
+        const float w = 1.0f - u - v;
+        hit.uv = {corners[0].u * w + corners[1].u * u + corners[2].u * v,
+                  corners[0].v * w + corners[1].v * u + corners[2].v * v};
+        if (frame != nullptr)
+            *frame = triangle_uv_frame({mesh.positions[t[0]], mesh.positions[t[1]], mesh.positions[t[2]]}, corners);
     }
     return hit;
 }

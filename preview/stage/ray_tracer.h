@@ -29,6 +29,14 @@ struct Hit {
     Vec3 geometric; // unit normal of the triangle hit
     // Both normals are turned to face where the ray came from when the
     // triangle was hit from behind, as renderers do for two-sided surfaces.
+    Point2 uv{0.0f, 0.0f}; // texture coordinates at the point; (0, 0) on a mesh without
+};
+
+// How the point moves on the triangle hit as each texture coordinate grows:
+// the directions a texture's right and up run along the surface. Zero on a
+// mesh without coordinates, or where a triangle's coordinates have no area.
+struct UvFrame {
+    Vec3 du, dv;
 };
 
 class RayTracer {
@@ -40,7 +48,8 @@ public:
     RayTracer(const RayTracer&) = delete;
     RayTracer& operator=(const RayTracer&) = delete;
 
-    Hit intersect(const Ray& ray) const;
+    // With `frame`, the texture coordinates' frame on the triangle hit too.
+    Hit intersect(const Ray& ray, UvFrame* frame = nullptr) const;
 
     // Whether anything lies between origin and origin + dir * max_distance.
     bool occluded(Vec3 origin, Vec3 dir, float max_distance) const;

@@ -1,5 +1,7 @@
 #include "stage/scene.h"
 
+#include "stage/normal_map.h"
+
 namespace preview {
 
 const Light* Scene::light(miTag tag) const
@@ -34,7 +36,18 @@ std::string Scene::light_names() const
     return names.empty() ? "none" : names;
 }
 
-Hit intersect(const Scene& scene, const Ray& ray) { return scene.geometry ? scene.geometry->intersect(ray) : Hit{}; }
+Hit intersect(const Scene& scene, const Ray& ray)
+{
+    if (!scene.geometry)
+        return Hit{};
+    if (!scene.normal_map)
+        return scene.geometry->intersect(ray);
+    UvFrame frame{};
+    Hit hit = scene.geometry->intersect(ray, &frame);
+    if (hit.surface == Surface::cloth)
+        hit.normal = mapped_normal(scene.normal_map->image, scene.normal_strength, hit, frame);
+    return hit;
+}
 
 bool occluded(const Scene& scene, Vec3 origin, Vec3 dir, float max_distance)
 {

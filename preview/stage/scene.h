@@ -10,6 +10,7 @@
 #include "mi_host.h"
 #include "stage/environment.h"
 #include "stage/ray_tracer.h"
+#include "stage/texture.h"
 #include "util/rgb.h"
 #include "util/vec3.h"
 
@@ -46,6 +47,8 @@ struct Scene {
     std::shared_ptr<const RayTracer> geometry; // the cloth and the backdrop; none: nothing to hit
     Vec3 object_centre;                        // the middle of the cloth's bounds: patterns are projected from it
     float object_turn = 0.0f;                  // degrees the cloth was turned about the vertical axis
+    std::shared_ptr<const Texture> normal_map; // bends the cloth's shading normal (normal_map.h); none: no bending
+    float normal_strength = 1.0f;
     Rgb backdrop_albedo;
     Camera camera;
     std::shared_ptr<const Environment> background; // the environment that lights the stage; none: no light
@@ -60,6 +63,7 @@ struct Scene {
     std::string light_names() const; // "key, rim", or "none", for messages
 };
 
+// The hit's shading normal on the cloth bent by the scene's normal map.
 Hit intersect(const Scene& scene, const Ray& ray);
 
 // Whether anything lies between origin and origin + dir * max_distance.

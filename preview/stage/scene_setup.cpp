@@ -173,7 +173,12 @@ Scene build_scene(const SceneSettings& settings)
     Scene scene;
     // Read the files first: a bad one fails before any work.
     std::tie(scene.background, scene.seen) = environment(settings);
+    scene.normal_map = stage.normal_map;
+    scene.normal_strength = stage.normal_strength;
     Mesh cloth = cloth_mesh(stage);
+    if (stage.texture_tiling != 1.0f)
+        for (Point2& uv : cloth.uvs)
+            uv = {uv.u * stage.texture_tiling, uv.v * stage.texture_tiling};
     scene.object_centre = bounds(cloth).centre();
     scene.object_turn = stage.camera_angle;
     place(cloth, scene.object_centre, stage.camera_angle, 1.0f, {});

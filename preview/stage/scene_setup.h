@@ -9,6 +9,7 @@
 
 #include "stage/backdrop.h"
 #include "stage/scene.h"
+#include "stage/texture.h"
 #include "util/names.h"
 
 namespace preview {
@@ -62,6 +63,9 @@ struct StageSettings {
     float camera_elevation = 22.0f;   // degrees above the horizontal
     float fov = 30.0f;                // vertical field of view, degrees
     std::optional<float> distance;    // from the cloth's centre; default: the cloth fills the frame
+    float texture_tiling = 1.0f;      // repeats of a texture across the cloth's texture coordinates' [0, 1]
+    std::shared_ptr<const Texture> normal_map; // bends the cloth's normal (normal_map.h), when given
+    float normal_strength = 1.0f;     // how far it bends it: 0 not at all, 1 as drawn
 };
 
 struct SceneSettings {

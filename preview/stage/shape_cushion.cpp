@@ -26,13 +26,20 @@ float rise(float t) { return std::pow(std::fmax(0.0f, 1.0f - std::pow(std::fabs(
 Mesh panel(float side)
 {
     constexpr int kCells = 96;
-    return grid_mesh(kCells, kCells, false, [side](int column, int row) {
+    Mesh mesh = grid_mesh(kCells, kCells, false, [side](int column, int row) {
         const float x = towards_seam(column, kCells);
         const float z = towards_seam(side > 0.0f ? kCells - row : row, kCells);
         const float height = kHalfHeight * rise(x) * rise(z);
         return Vec3{kHalfWidth * x * (1.0f - kDrawIn * (1.0f - z * z)), kHalfHeight + side * height,
                     kHalfWidth * z * (1.0f - kDrawIn * (1.0f - x * x))};
     });
+    // The panel's cover laid flat, seen from outside.
+    add_grid_uvs(mesh, kCells, kCells, [side](int column, int row) {
+        const float x = towards_seam(column, kCells);
+        const float z = towards_seam(side > 0.0f ? kCells - row : row, kCells);
+        return Point2{0.5f + 0.5f * x, 0.5f - 0.5f * side * z};
+    });
+    return mesh;
 }
 
 } // namespace

@@ -119,6 +119,10 @@ Mesh drape_mesh()
     const float radius = kBallRadius + kLift;
     const float on_ball = radius * kContact; // sheet length that lies on the ball
     const float to_floor = on_ball + skirt.floor_reached();
+    // The sheet's length from its top to its edge at an azimuth.
+    const auto sheet_length = [to_floor](float azimuth) {
+        return to_floor + kSideSpread + (kCornerSpread - kSideSpread) * corner_weight(azimuth);
+    };
 
     // One row past the sheet's edge: the hem, turned down through the floor.
     // The sheet lies kLift above the floor, and without the hem a camera ray
@@ -128,7 +132,7 @@ Mesh drape_mesh()
         const float azimuth = -2.0f * kPi * static_cast<float>(column) / kAround; // outward-facing winding
         const Vec3 out{std::sin(azimuth), 0.0f, std::cos(azimuth)};
         const float corner = corner_weight(azimuth);
-        const float sheet = to_floor + kSideSpread + (kCornerSpread - kSideSpread) * corner;
+        const float sheet = sheet_length(azimuth);
         const bool hem = row > kAlong;
         const float along = sheet * static_cast<float>(std::min(row, kAlong)) / kAlong; // from the top of the sheet
         if (along <= on_ball) {
@@ -148,6 +152,29 @@ Mesh drape_mesh()
         if (hem)
             return out * (p.radius + out_by + kLift) + Vec3{0.0f, -kLift, 0.0f};
         return out * (p.radius + out_by) + Vec3{0.0f, p.height + up_by, 0.0f};
+    });
+    // The sheet laid flat, seen from above: each point at its distance from
+    // the top along its azimuth, the square's sides along u and v; the hem
+    // continues past the edge by its own length, so the texture runs on
+    // over it instead of smearing.
+    const auto hem_length = [&mesh](int column) {
+        const auto vertex = [&mesh, column](int row) {
+            return mesh.positions[static_cast<std::size_t>(row) * kAround + static_cast<std::size_t>(column % kAround)];
+        };
+        return length(vertex(kAlong + 1) - vertex(kAlong));
+    };
+    float longest_hem = 0.0f;
+    for (int column = 0; column < kAround; ++column)
+        longest_hem = std::fmax(longest_hem, hem_length(column));
+    const float half_side = to_floor + kSideSpread + longest_hem; // [0, 1] holds the hem too
+    add_grid_uvs(mesh, kAround, kAlong + 1, [&](int column, int row) {
+        const float azimuth = -2.0f * kPi * static_cast<float>(column) / kAround;
+        float along = sheet_length(azimuth) * static_cast<float>(std::min(row, kAlong)) / kAlong;
+        if (row > kAlong)
+            along += hem_length(column);
+        const float scale = 0.5f / half_side;
+        const float square = azimuth + kSheetTurn; // 0 at the middle of a side
+        return Point2{0.5f + along * std::sin(square) * scale, 0.5f - along * std::cos(square) * scale};
     });
     compute_smooth_normals(mesh);
     return mesh;

@@ -14,6 +14,10 @@ Mesh sphere_mesh()
         const float polar = kPi * static_cast<float>(row) / kDown;
         return Vec3{std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)};
     });
+    // Latitude and longitude, the image's top at the top, seen unmirrored from outside.
+    add_grid_uvs(mesh, kAround, kDown, [](int column, int row) {
+        return Point2{1.0f - static_cast<float>(column) / kAround, 1.0f - static_cast<float>(row) / kDown};
+    });
     mesh.normals = mesh.positions; // unit directions from the centre
     for (Vec3& p : mesh.positions)
         p = p + centre;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -28,6 +29,27 @@ struct Stage {
     std::function<void(preview::SceneSettings&)> setup;
 };
 
+// A normal map of small bumps.
+std::shared_ptr<const preview::Texture> bumps_normal_map()
+{
+    auto bumps = std::make_shared<preview::Texture>();
+    bumps->image = {8, 8, {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bumps->image.texels.push_back({0.5f + 0.3f * std::sin(0.8f * static_cast<float>(x)),
+                                           0.5f + 0.3f * std::cos(1.1f * static_cast<float>(y)), 0.85f});
+    return bumps;
+}
+
+// A texture of four colours, so that each hit's coordinates matter.
+std::shared_ptr<const preview::Texture> four_colours()
+{
+    auto texture = std::make_shared<preview::Texture>();
+    texture->path = "four colours";
+    texture->image = {2, 2, {{0.7f, 0.1f, 0.1f}, {0.1f, 0.6f, 0.2f}, {0.1f, 0.2f, 0.8f}, {0.9f, 0.8f, 0.1f}}};
+    return texture;
+}
+
 // Odd sizes, so that the last tiles are clipped.
 const Stage kStages[] = {
     {"the default cloth, area lights", [](preview::SceneSettings&) {}},
@@ -44,6 +66,11 @@ const Stage kStages[] = {
          s.stage.shape = preview::Shape::cushion;
          s.area_samples = 3;
          s.sky = 0.3f;
+     }},
+    {"the default cloth under a normal map, tiled",
+     [](preview::SceneSettings& s) {
+         s.stage.normal_map = bumps_normal_map();
+         s.stage.texture_tiling = 7.0f;
      }},
 };
 
@@ -81,6 +108,14 @@ const Edit kEdits[] = {
     {"the retro spread on a gradient",
      [](MaterialSettings& m) {
          m.connections.push_back({Field::retro_spread, preview::Pattern::gradient, preview::FieldValue{0.9f}});
+     }},
+    {"the diffuse colour from a texture",
+     [](MaterialSettings& m) {
+         m.connections.push_back({Field::diffuse_color, preview::Pattern::image, std::nullopt, four_colours()});
+     }},
+    {"the sheen colour from a texture",
+     [](MaterialSettings& m) {
+         m.connections.push_back({Field::sheen_color, preview::Pattern::image, std::nullopt, four_colours()});
      }},
 };
 

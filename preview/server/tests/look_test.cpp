@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line/settings.h"
+#include "image/image_files.h"
 #include "server/look.h"
 #include "server/web_schema.h"
 
@@ -94,6 +95,55 @@ TEST(Looks, NameOnlyTheFilesGivenToTheServer)
             }
 }
 
+// A texture and a normal map given to --serve are offered alike: the look
+// names them given or none, never by a path, and starts with them.
+TEST(Looks, OfferTheTexturesGivenToTheServer)
+{
+    const std::string texture = ::testing::TempDir() + "napsheen_look_texture.png";
+    preview::write_image(texture, preview::Image(4, 4));
+    preview::ServedFiles files;
+    files.diffuse_texture = texture;
+    files.normal_map = texture;
+    const auto served = [&files](const Look& look) {
+        const Options options = preview::options_for_look(look, files);
+        const bool diffuse = options.material.connections.size() == 1 &&
+                             options.material.connections.front().field == napsheen::host::Field::diffuse_color &&
+                             options.material.connections.front().texture != nullptr;
+        return std::pair{diffuse, options.scene.stage.normal_map ? options.scene.stage.normal_map->path : ""};
+    };
+    using Served = std::pair<bool, std::string>;
+    EXPECT_EQ(served({}), (Served{true, texture}));
+    EXPECT_EQ(served({{"diffuse-texture", "none"}}), (Served{false, texture}));
+    EXPECT_EQ(served({{"normal-map", "none"}, {"diffuse-texture", "given"}}), (Served{true, ""}));
+    for (const Look& refused : {Look{{"sheen-texture", "given"}}, Look{{"normal-map", "/etc/passwd"}},
+                                Look{{"diffuse-texture", texture}}}) {
+        SCOPED_TRACE(refused.front().second);
+        try {
+            preview::options_for_look(refused, files);
+            FAIL() << "taken";
+        } catch (const preview::SettingFailure& failure) {
+            EXPECT_EQ(failure.setting, refused.front().first);
+            EXPECT_NE(std::string(failure.what()).find("is not a file the page offers"), std::string::npos)
+                << failure.what();
+        }
+    }
+    const json schema = json::parse(preview::web_schema_json(files));
+    int offered = 0;
+    for (const json& group : schema["groups"])
+        for (const json& control : group["controls"])
+            if (control["key"] == "diffuse-texture" || control["key"] == "normal-map") {
+                ++offered;
+                EXPECT_EQ(control["default"], "given");
+                ASSERT_EQ(control["choices"].size(), 2u);
+                EXPECT_EQ(control["choices"][1]["label"], "napsheen_look_texture.png");
+            } else if (control["key"] == "sheen-texture") {
+                ++offered;
+                EXPECT_EQ(control["default"], "none");
+                EXPECT_EQ(control["choices"].size(), 1u);
+            }
+    EXPECT_EQ(offered, 3);
+}
+
 struct Refused {
     const char* name;
     Look look;
@@ -123,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"unknown_key", {{"sise", "4"}}, "sise", "'sise' is not a setting of the page"},
         Refused{"a_path_for_a_file", {{"mesh", "/etc/passwd"}}, "mesh",
                 "mesh: '/etc/passwd' is not a file the page offers (none)"},
+        Refused{"a_path_for_a_texture", {{"diffuse-texture", "/etc/passwd"}}, "diffuse-texture",
+                "diffuse-texture: '/etc/passwd' is not a file the page offers (none)"},
         Refused{"the_given_file_when_none_was", {{"environment", "given"}}, "environment",
                 "environment: 'given' is not a file the page offers (none)"},
         Refused{"a_run_flag", {{"output", "x.png"}}, "output", "is not a setting of the page"},
