@@ -247,7 +247,8 @@ TEST_F(Reshade, AStopAskedWithinATileEndsThePassWithinARow)
         int rows = 0;
         for (int y = 0; y < image.height; ++y) {
             const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(image.index(0, y));
-            rows += std::any_of(row, row + image.width * 4, [](float v) { return v != 0.0f; }) ? 1 : 0;
+            const auto row_end = row + static_cast<std::ptrdiff_t>(image.width) * 4;
+            rows += std::any_of(row, row_end, [](float v) { return v != 0.0f; }) ? 1 : 0;
         }
         return rows;
     };
