@@ -25,7 +25,7 @@ std::string flat_exr(const std::string& folder, const std::string& name, preview
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             image.set(x, y, colour);
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     preview::write_image(path, image);
     return path;
 }
@@ -54,10 +54,10 @@ TEST(Textures, AFlatTextureRendersAsItsColourGivenAsAValue)
 {
     const std::string folder = test_folder();
     struct Row {
-        const char* field;
-        const char* texture_flag;
+        const char* field = nullptr;
+        const char* texture_flag = nullptr;
         preview::Rgb colour;
-        const char* value;
+        const char* value = nullptr;
     } const rows[] = {
         {"--diffuse-color", "--diffuse-texture", {0.3f, 0.05f, 0.6f}, "0.3,0.05,0.6"},
         {"--sheen-color", "--sheen-texture", {0.9f, 0.7f, 0.2f}, "0.9,0.7,0.2"},

@@ -90,9 +90,9 @@ TexelImage flat_map(Rgb texel) { return TexelImage{1, 1, {texel}}; }
 TEST(NormalMap, TiltsTheNormalTowardsTheTexturesRightAndUp)
 {
     struct Row {
-        const char* what;
+        const char* what = nullptr;
         Rgb texel;
-        float strength;
+        float strength = 0.0f;
         Vec3 expected;
     } const rows[] = {
         {"to the right (u)", {1.0f, 0.5f, 1.0f}, 1.0f, {0.7071068f, 0.0f, 0.7071068f}},
@@ -127,9 +127,9 @@ TEST(NormalMap, LeavesTheNormalAloneWhereItCannotOrNeedNotBendIt)
     preview::Hit hit = facing_camera();
     hit.normal = {0.0f, 0.6f, 0.8000001f}; // not quite unit: a blend of vertex normals
     struct Row {
-        const char* what;
+        const char* what = nullptr;
         Rgb texel;
-        float strength;
+        float strength = 0.0f;
         preview::UvFrame frame;
     } const rows[] = {
         {"a flat texel", {0.5f, 0.5f, 1.0f}, 1.0f, kRightAlongX},
