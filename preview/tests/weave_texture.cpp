@@ -39,13 +39,13 @@ Surface at_texel(const Weave& weave, int x, int y)
     return surface((static_cast<float>(x) + 0.5f) / per, (side - static_cast<float>(y) - 0.5f) / per);
 }
 
-int side(const Weave& weave) { return weave.threads * weave.texels; }
+int texels_a_side(const Weave& weave) { return weave.threads * weave.texels; }
 
 } // namespace
 
 preview::Image weave_color(const Weave& weave)
 {
-    preview::Image image(side(weave), side(weave));
+    preview::Image image(texels_a_side(weave), texels_a_side(weave));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Surface s = at_texel(weave, x, y);
@@ -56,7 +56,7 @@ preview::Image weave_color(const Weave& weave)
 
 preview::Image weave_normals(const Weave& weave)
 {
-    const int n = side(weave);
+    const int n = texels_a_side(weave);
     preview::Image image(n, n);
     const auto height = [&](int x, int y) { return at_texel(weave, (x + n) % n, (y + n) % n).height * weave.depth; };
     const float texel = 1.0f / static_cast<float>(weave.texels); // in thread widths
