@@ -82,10 +82,12 @@ RenderJobs::Outcome RenderJobs::run_alone(RenderJob& job, const std::function<bo
     return Outcome::done;
 }
 
-bool RenderJobs::quick_waiting()
+bool RenderJobs::quick_waiting(const RenderJob& job)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(waiting_.begin(), waiting_.end(), [](const RenderJob* waiting) { return waiting->quick; });
+    return std::any_of(waiting_.begin(), waiting_.end(), [&](const RenderJob* waiting) {
+        return waiting->quick && waiting->client != job.client;
+    });
 }
 
 RenderJobs::Counts RenderJobs::counts()

@@ -41,10 +41,11 @@ public:
     // when `stop` answers true while it waits (it is asked every 20 ms).
     Outcome run_alone(RenderJob& job, const std::function<bool()>& stop, const std::function<void()>& work);
 
-    // Whether a quick job waits: a running full one then gives way, stopping
-    // early and asking for its turn again, so that no page's quick image
-    // waits behind another page's full one (a recording keeps what it has).
-    bool quick_waiting();
+    // Whether a quick job of another page than `job`'s waits: a running full
+    // one then gives way, stopping early and asking for its turn again, so
+    // that no page's quick image waits behind another page's full one (a
+    // recording keeps what it has). A page's own requests keep their order.
+    bool quick_waiting(const RenderJob& job);
 
     // What the server has done so far: for its status and its tests.
     struct Counts {

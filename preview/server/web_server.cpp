@@ -176,12 +176,12 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     if (!job)
         return;
     const auto stop = stop_of(served, *job);
-    // A full image gives way to a quick one that comes, and takes its turn again after it.
+    // A full image gives way to another page's quick one that comes, and takes its turn again after it.
     std::atomic<bool> gave_way{false};
     const StopRequested stop_or_give_way = [&] {
         if (stop())
             return true;
-        if (!quick && served.jobs.quick_waiting())
+        if (!quick && served.jobs.quick_waiting(*job))
             gave_way = true;
         return gave_way.load();
     };
