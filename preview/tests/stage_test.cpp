@@ -36,6 +36,9 @@ constexpr double kDefaultGlow = 1.6;         // measured 1.95 (1.20)
 constexpr double kDefaultGlowInShade = 1.13; // measured 1.35 (0.89)
 constexpr double kSatinGlow = 0.31;          // measured 0.41 (0.32)
 constexpr double kSatinGlowInShade = 0.24;   // measured 0.32 (0.26)
+// And satin's own glow, its retro_weight (0.6) against 0, with the margin of
+// the glows above (the satin before, whose weight was 1: 0.32 as above).
+constexpr double kSatinOwnGlow = 0.19; // measured 0.24
 // The share of a preset's cloth that the standard view would clip under the
 // default rig. Measured 2026-12-13: default 0.020 (0.058 before), velvet
 // 0.049, satin 0 (0.012 before: its plaster-like highlight), felt, denim and
@@ -128,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(Presets, RetroGlow,
                          ::testing::Values(Glow{"default", kDefaultGlow, kDefaultGlowInShade},
                                            Glow{"satin", kSatinGlow, kSatinGlowInShade}),
                          [](const auto& row) { return std::string(row.param.preset); });
+
+// A preset that shows the glow at its own retro_weight: satin's lifts its
+// cloth as a whole, against the same look without the lobe.
+TEST(Lobes, SatinGlowsAtItsOwnRetroWeight)
+{
+    const Args satin = kLobeImage + Args{"--preset", "satin"};
+    const double rise = cloth_mean(render(satin, "satin")) /
+                            cloth_mean(render(satin + Args{"--retro-weight", "0"}, "satin-no-glow")) -
+                        1.0;
+    RecordProperty("rise", std::to_string(rise));
+    EXPECT_GT(rise, kSatinOwnGlow);
+}
 
 struct Highlight {
     const char* preset;
