@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "command_line/coordinate_warnings.h"
 #include "command_line/flag_warnings.h"
 #include "command_line/likely_mistakes.h"
 #include "material/material_text.h"
@@ -58,11 +59,14 @@ void print_summary(const Options& options, double seconds, const RenderCounts& c
                  samples_per_second * 1e-6);
 }
 
-// Warnings come once the run is known to go ahead, so a refusal stays one line.
-void print_warnings(const Options& options)
+// Warnings come once the run is known to go ahead, so a refusal stays one
+// line. `scene`, when the run has one, tells what was read of the model.
+void print_warnings(const Options& options, const Scene* scene)
 {
+    const auto model_has_uvs = [scene] { return scene == nullptr || scene->cloth_has_uvs; };
     for (const std::vector<std::string>& warnings :
-         {options.input_warnings, flags_without_effect(options), likely_mistakes(options)})
+         {options.input_warnings, flags_without_effect(options), missing_coordinates_warnings(options, model_has_uvs),
+          likely_mistakes(options)})
         for (const std::string& warning : warnings)
             warn(warning);
 }
@@ -83,7 +87,7 @@ void render_image(const Options& options, const LoadedShader& shader, const Imag
     const Scene scene = build_scene(options.scene);
     const MaterialInstance material(options.material, scene); // checks the light names before any work
     check_output_path(options.output);
-    print_warnings(options);
+    print_warnings(options, &scene);
 
     const RenderSettings settings = render_settings(options);
     RenderCounts counts;
@@ -111,7 +115,7 @@ void render_image(const Options& options, const LoadedShader& shader, const Imag
 void albedo_report(const Options& options, const LoadedShader& shader, const ImageText& text)
 {
     check_output_path(options.output);
-    print_warnings(options);
+    print_warnings(options, nullptr); // the albedo is measured without the scene
     const std::vector<AlbedoRow> rows = directional_albedo(options.material, shader);
     const Image plot = albedo_plot(rows, options.font);
     write_image(options.output, plot, text);

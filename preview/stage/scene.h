@@ -49,6 +49,10 @@ struct Scene {
     float object_turn = 0.0f;                  // degrees the cloth was turned about the vertical axis
     std::shared_ptr<const Texture> normal_map; // bends the cloth's shading normal (normal_map.h); none: no bending
     float normal_strength = 1.0f;
+    // Whether the cloth has texture coordinates at every corner. A model
+    // without them reads each texture at one texel and the normal map has no
+    // frame to bend the normal in: the run and the page warn of it.
+    bool cloth_has_uvs = true;
     Rgb backdrop_albedo;
     Camera camera;
     std::shared_ptr<const Environment> background; // the environment that lights the stage; none: no light

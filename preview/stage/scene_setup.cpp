@@ -176,6 +176,7 @@ Scene build_scene(const SceneSettings& settings)
     scene.normal_map = stage.normal_map;
     scene.normal_strength = stage.normal_strength;
     Mesh cloth = cloth_mesh(stage);
+    scene.cloth_has_uvs = !cloth.uv_triangles.empty();
     if (stage.texture_tiling != 1.0f)
         for (Point2& uv : cloth.uvs)
             uv = {uv.u * stage.texture_tiling, uv.v * stage.texture_tiling};

@@ -194,5 +194,54 @@ TEST(Textures, RefusedWhereNoImageIsWritten)
     fs::remove(folder + "/huge.png");
 }
 
+// A model without texture coordinates on every face corner gives the textures
+// and the normal map nothing to follow: a warning names each of them, and a
+// model with them, or a built-in shape, has none.
+TEST(Textures, OnAModelWithoutCoordinatesAreWarnedOf)
+{
+    const std::string folder = test_folder();
+    const std::string texture = flat_exr(folder, "texture.exr", {0.3f, 0.05f, 0.6f});
+    const std::string normals = flat_exr(folder, "normals.exr", {0.6f, 0.5f, 0.9f});
+    // A square of two triangles, with coordinates on every corner, or on one triangle's alone.
+    const std::string square = "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    const std::string mapped = folder + "/mapped.obj", partly = folder + "/partly.obj";
+    std::ofstream(mapped) << square << "f 1/1 4/4 3/3\nf 1/1 3/3 2/2\n";
+    std::ofstream(partly) << square << "f 1/1 4/4 3/3\nf 1 3 2\n";
+    const std::string torus = std::string(NAPSHEEN_TEST_MESHES) + "/torus.obj";
+    const std::string why = ": the model given with --mesh does not have texture coordinates (vt) on every face corner";
+    const std::string one_texel = " reads a single texel for the whole model" + why;
+    const std::string no_effect = " has no effect" + why;
+    const Args all = {"--diffuse-texture", texture, "--sheen-texture", texture, "--normal-map", normals};
+    const struct {
+        const char* name;
+        Args args;
+        std::vector<std::string> says; // after "napsheen-preview: warning: "
+    } cases[] = {
+        {"diffuse texture", {"--mesh", torus, "--diffuse-texture", texture}, {"--diffuse-texture" + one_texel}},
+        {"sheen texture", {"--mesh", torus, "--sheen-texture", texture}, {"--sheen-texture" + one_texel}},
+        {"normal map", {"--mesh", torus, "--normal-map", normals}, {"--normal-map" + no_effect}},
+        {"all three", Args{"--mesh", torus} + all,
+         {"--diffuse-texture" + one_texel, "--sheen-texture" + one_texel, "--normal-map" + no_effect}},
+        {"coordinates on some corners", Args{"--mesh", partly, "--normal-map", normals}, {"--normal-map" + no_effect}},
+        {"swept", {"--mesh", torus, "--diffuse-texture", texture, "--sweep", "retro_weight=0:1:2", "--size", "64"},
+         {"--diffuse-texture" + one_texel}},
+        {"coordinates on every corner", Args{"--mesh", mapped} + all, {}},
+        {"the cloth", all, {}},
+        {"the sphere", Args{"--shape", "sphere"} + all, {}},
+        {"the cushion", Args{"--shape", "cushion"} + all, {}},
+        {"nothing to follow them", {"--mesh", torus}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string image = folder + "/image.png";
+        const ProgramRun run = run_preview(Args{"--size", "32", "--spp", "1", "-q"} + c.args + Args{"-o", image});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        std::string expected;
+        for (const std::string& line : c.says)
+            expected += "napsheen-preview: warning: " + line + "\n";
+        EXPECT_EQ(run.err, expected);
+    }
+}
+
 } // namespace
 } // namespace preview_test
