@@ -6,6 +6,7 @@
 #include "image/encoded_image.h"
 #include "render/albedo.h"
 #include "render/reshade.h"
+#include "stage/obj_mesh.h"
 
 namespace preview {
 
@@ -22,6 +23,47 @@ std::shared_ptr<const Scene> SceneCache::get(const std::string& key, const Scene
     kept_.push_back({key, std::make_shared<const Scene>(build_scene(settings)), ++uses_});
     ++built_;
     return kept_.back().scene;
+}
+
+std::optional<ModelCoordinates::Known> ModelCoordinates::looked_at(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return Known{path, size, time, false};
+}
+
+bool ModelCoordinates::has_uvs(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Known> now = looked_at(path);
+    if (known_ && now && known_->path == path && known_->size == now->size && known_->time == now->time)
+        return known_->has_uvs;
+    const bool has = !read_obj_mesh(path).uv_triangles.empty(); // refuses a file gone or spoilt, as a render would
+    ++read_;
+    if (now) {
+        now->has_uvs = has;
+        known_ = now;
+    }
+    return has;
+}
+
+void ModelCoordinates::note(const std::string& path, bool has_uvs)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    known_ = looked_at(path);
+    if (known_)
+        known_->has_uvs = has_uvs;
+}
+
+int ModelCoordinates::read() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return read_;
 }
 
 bool RecordingCache::may_fit(const Scene& scene, const RenderSettings& settings) const

@@ -7,8 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,32 @@ private:
     std::vector<Entry> entries_;
     uint64_t uses_ = 0;
     Counts counts_;
+};
+
+// Whether the served model has texture coordinates at every corner, for the
+// look's warnings (coordinate_warnings.h). Those are answered outside the
+// queue's turn, so this one locks. Each scene built of the model notes it, so
+// that a model the scene cache holds is not read again; read only when no
+// scene has been built of the file as it now is (its size and time).
+class ModelCoordinates {
+public:
+    bool has_uvs(const std::string& path);
+    void note(const std::string& path, bool has_uvs);
+    int read() const; // the times has_uvs had to read the model
+
+private:
+    struct Known {
+        std::string path;
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+        bool has_uvs;
+    };
+    // The file as it now is; none when it cannot be looked at.
+    static std::optional<Known> looked_at(const std::string& path);
+
+    mutable std::mutex mutex_;
+    std::optional<Known> known_; // the server offers one model
+    int read_ = 0;
 };
 
 struct AlbedoPlot {

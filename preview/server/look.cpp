@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "command_line/coordinate_warnings.h"
 #include "command_line/flag_warnings.h"
 #include "command_line/likely_mistakes.h"
 #include "command_line/settings.h"
 #include "material/declared_limits.h"
 #include "material/presets.h"
+#include "stage/obj_mesh.h"
 
 namespace preview {
 
@@ -98,12 +100,17 @@ Options print_options_for_look(const Look& look, const ServedFiles& files)
     return options;
 }
 
-std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files)
+std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files, const ModelHasUvs& model_has_uvs)
 {
     Options options = options_for_look(look, files);
     for (const auto& entry : look)
         options.given_flags.push_back("--" + entry.first);
     std::vector<std::string> lines = flags_without_effect(options);
+    const std::string& model = options.scene.stage.mesh;
+    for (std::string& line : missing_coordinates_warnings(options, [&] {
+             return model_has_uvs ? model_has_uvs(model) : !read_obj_mesh(model).uv_triangles.empty();
+         }))
+        lines.push_back(std::move(line));
     for (std::string& line : likely_mistakes(options))
         lines.push_back(std::move(line));
     return lines;

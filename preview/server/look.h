@@ -7,6 +7,7 @@
 #ifndef NAPSHEEN_PREVIEW_SERVER_LOOK_H
 #define NAPSHEEN_PREVIEW_SERVER_LOOK_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +38,17 @@ Options options_for_look(const Look& asked, const ServedFiles& files = {});
 // The same, for --print-mi: the instance named as the command line names it.
 Options print_options_for_look(const Look& look, const ServedFiles& files = {});
 
+// Whether the model at a path has texture coordinates at every corner.
+using ModelHasUvs = std::function<bool(const std::string& path)>;
+
 // What the command line would warn of, were the look its flags: a colour
 // given as 0-255, a setting without effect ("--key-angle has no effect: the
-// key light is off"). A line each, starting with the flag. SettingFailure
-// as options_for_look for a look it refuses.
-std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files = {});
+// key light is off"), a texture on a model without texture coordinates. A
+// line each, starting with the flag. SettingFailure as options_for_look for
+// a look it refuses. `model_has_uvs` is asked only of a look with a model
+// and a texture or normal map; none: the model is read.
+std::vector<std::string> look_warnings(const Look& look, const ServedFiles& files = {},
+                                       const ModelHasUvs& model_has_uvs = {});
 
 // What the scene of these options is made of, as text: two renders with the
 // same text render the same scene.

@@ -44,6 +44,7 @@ struct Served {
     int threads;
     RenderJobs jobs;
     SceneCache scenes;
+    ModelCoordinates models;
     RecordingCache recordings;
     AlbedoCache albedo;
 };
@@ -113,6 +114,16 @@ uint64_t generation_of(const httplib::Request& request)
 }
 
 void no_store(httplib::Response& response) { response.set_header("Cache-Control", "no-store"); }
+
+// The scene of the options from the cache, within the queue's turn; what it
+// read of the model kept for the look's warnings, which come outside it.
+std::shared_ptr<const Scene> scene_of(Served& served, const Options& options)
+{
+    std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+    if (!options.scene.stage.mesh.empty())
+        served.models.note(options.scene.stage.mesh, scene->cloth_has_uvs);
+    return scene;
+}
 
 // The command line of the look, embedded in the image as the command line embeds its own.
 ImageText text_of(const Options& options, const Look& look, bool quick)
@@ -193,7 +204,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         const bool ran = in_turn(
             served, *job, stop,
             [&] {
-                const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+                const std::shared_ptr<const Scene> scene = scene_of(served, options);
                 const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
                 const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
                                               served.threads};
@@ -224,7 +235,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
 // which the queue's turn keeps in the cache for the render that follows.
 void check_light_names(Served& served, const Options& options)
 {
-    const std::shared_ptr<const Scene> scene = served.scenes.get(scene_key(options), options.scene);
+    const std::shared_ptr<const Scene> scene = scene_of(served, options);
     // cppcheck-suppress unreadVariable
     const MaterialInstance checked(options.material, *scene);
 }
@@ -303,7 +314,11 @@ void add_routes(httplib::Server& server, Served& served)
                }));
     server.Get("/api/warnings", guarded([&served](const httplib::Request& request, httplib::Response& response) {
                    response.set_content(
-                       nlohmann::json{{"warnings", look_warnings(look_of(request), served.files)}}.dump(),
+                       nlohmann::json{{"warnings", look_warnings(look_of(request), served.files,
+                                                                 [&served](const std::string& model) {
+                                                                     return served.models.has_uvs(model);
+                                                                 })}}
+                           .dump(),
                                         "application/json");
                    no_store(response);
                }));
@@ -384,7 +399,8 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.serve, options.font, options.threads, RenderJobs(), SceneCache(), RecordingCache(), AlbedoCache()};
+    Served served{shader, options.serve, options.font, options.threads, RenderJobs(), SceneCache(), ModelCoordinates(), RecordingCache(),
+                  AlbedoCache()};
     BoundedServer server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

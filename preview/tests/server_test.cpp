@@ -160,6 +160,42 @@ TEST(Server, OffersTheModelAndEnvironmentItWasStartedWith)
     }
 }
 
+// A served model without texture coordinates: the look's warnings, which the
+// page lists above the images and beside the controls, say that the served
+// textures and normal map have nothing to follow; a look without the model,
+// or without them, has none. Asked before the scene is built and after.
+TEST(Server, WarnsOfTexturesOnAModelWithoutCoordinates)
+{
+    const std::string folder = test_folder();
+    const std::string model = std::string(NAPSHEEN_TEST_MESHES) + "/torus.obj";
+    const std::string texture = folder + "/texture.png";
+    preview::write_image(texture, preview::Image(4, 4));
+    ServerProcess server(folder, {"--mesh", model, "--diffuse-texture", texture, "--normal-map", texture});
+    const std::string why = ": the model given with --mesh does not have texture coordinates (vt) on every face corner";
+    const json spoiled = {"--diffuse-texture reads a single texel for the whole model" + why,
+                          "--normal-map has no effect" + why};
+    const struct {
+        const char* target;
+        json warnings;
+    } kAsked[] = {
+        {"/api/warnings?size=32", spoiled},
+        {"/api/render?size=32&spp=1", nullptr}, // builds the scene, which notes the model's coordinates
+        {"/api/warnings?size=32", spoiled},
+        {"/api/warnings?size=32&diffuse-texture=none&normal-map=given", json::array({spoiled[1]})},
+        {"/api/warnings?size=32&mesh=none", json::array()},
+        {"/api/warnings?size=32&diffuse-texture=none&normal-map=none", json::array()},
+    };
+    for (const auto& asked : kAsked) {
+        SCOPED_TRACE(asked.target);
+        const httplib::Result result = get(server.port(), asked.target);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200) << result->body;
+        if (!asked.warnings.is_null()) {
+            EXPECT_EQ(json::parse(result->body).at("warnings"), asked.warnings);
+        }
+    }
+}
+
 struct BadRequest {
     const char* name;
     const char* target;

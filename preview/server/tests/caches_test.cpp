@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "command_line/settings.h"
 #include "image/text.h"
@@ -28,6 +29,29 @@ TEST(Caches, BuildTheStageOncePerScene)
     EXPECT_EQ(scenes.built(), 1);
     EXPECT_NE(scenes.get(preview::scene_key(wider), wider.scene), first);
     EXPECT_EQ(scenes.built(), 2);
+}
+
+// A model's coordinates, asked by the look's warnings, are read only when no
+// scene built of the file as it now is has noted them.
+TEST(Caches, ReadAModelsCoordinatesOnlyWhenNoSceneHasNotedThem)
+{
+    const std::string model = ::testing::TempDir() + "napsheen_cached_model.obj";
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    std::ofstream(model) << triangle << "f 1 2 3\n";
+    preview::ServedFiles files;
+    files.mesh = model;
+    const Options options = preview::options_for_look({{"size", "16"}}, files);
+    preview::SceneCache scenes;
+    preview::ModelCoordinates models;
+    const auto scene = scenes.get(preview::scene_key(options), options.scene);
+    models.note(model, scene->cloth_has_uvs);
+    EXPECT_FALSE(models.has_uvs(model));
+    EXPECT_EQ(models.read(), 0) << "the scene's reading answered";
+
+    std::ofstream(model) << triangle << "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n"; // given coordinates
+    EXPECT_TRUE(models.has_uvs(model));
+    EXPECT_TRUE(models.has_uvs(model));
+    EXPECT_EQ(models.read(), 1) << "read once when it changed, then known";
 }
 
 struct Served {

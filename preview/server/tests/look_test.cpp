@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -226,6 +227,50 @@ TEST(Looks, WarnAsTheirFlagsWould)
     for (const auto& c : cases)
         EXPECT_EQ(preview::look_warnings(c.look), c.warnings) << ::testing::PrintToString(preview::look_arguments(c.look));
     EXPECT_THROW(preview::look_warnings({{"retro-spread", "-1"}}), preview::SettingFailure);
+}
+
+// A served model without texture coordinates spoils the served textures and
+// normal map: the look warns of each, as the command line does, and asks of
+// the model only when the look has one and something that follows them.
+TEST(Looks, WarnOfTexturesOnAModelWithoutCoordinates)
+{
+    const std::string texture = ::testing::TempDir() + "napsheen_look_texture.png";
+    preview::write_image(texture, preview::Image(4, 4));
+    const std::string model = ::testing::TempDir() + "napsheen_look_model.obj";
+    std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    preview::ServedFiles files;
+    files.mesh = model;
+    files.sheen_texture = texture;
+    files.normal_map = texture;
+    const std::string why = ": the model given with --mesh does not have texture coordinates (vt) on every face corner";
+    const std::vector<std::string> both = {"--sheen-texture reads a single texel for the whole model" + why,
+                                           "--normal-map has no effect" + why};
+    const struct {
+        Look look;
+        bool has_uvs; // the model's answer
+        bool asked;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{}, false, true, both},
+        {{{"normal-map", "none"}}, false, true, {both.front()}},
+        {{}, true, true, {}},
+        {{{"mesh", "none"}}, false, false, {}},
+        {{{"normal-map", "none"}, {"sheen-texture", "none"}}, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(preview::look_arguments(c.look)));
+        int asked = 0;
+        EXPECT_EQ(preview::look_warnings(c.look, files,
+                                         [&](const std::string& path) {
+                                             EXPECT_EQ(path, model);
+                                             ++asked;
+                                             return c.has_uvs;
+                                         }),
+                  c.warnings);
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+    }
+    // Without an answer given, the model itself is read.
+    EXPECT_EQ(preview::look_warnings({}, files), both);
 }
 
 // Each control's default is taken back, and a count's high is the page's cap.
