@@ -39,6 +39,7 @@ std::vector<std::string> missing_coordinates_warnings(const Options& options,
     if (spoiled.empty() || model_has_uvs())
         return {};
     std::vector<std::string> lines;
+    lines.reserve(spoiled.size());
     for (const SpoiledSetting* setting : spoiled)
         lines.push_back(std::string("--") + setting->name + " " + setting->what +
                         ": the model given with --mesh does not have texture coordinates (vt) on every face corner");
