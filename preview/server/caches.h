@@ -16,6 +16,7 @@
 #include "render/loaded_shader.h"
 #include "render/recorded_stage.h"
 #include "render/renderer.h"
+#include "render/sample_sums.h"
 #include "stage/scene_setup.h"
 
 namespace preview {
@@ -72,6 +73,12 @@ public:
                 const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
                 RenderCounts& counts);
 
+    // The same image's first pass, added to `sums` (empty, of the settings'
+    // size and samples per pixel), for passes to follow: true when whole.
+    bool first_pass(const std::shared_ptr<const Scene>& scene, const MaterialInstance& material,
+                    const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
+                    RenderCounts& counts, SampleSums& sums);
+
     struct Counts {
         uint64_t recordings = 0; // started
         uint64_t reshaded = 0;   // images re-shaded from a whole recording
@@ -103,6 +110,30 @@ private:
     std::vector<Entry> entries_;
     uint64_t uses_ = 0;
     Counts counts_;
+};
+
+// The running sums (sample_sums.h) of the last full image asked for, so
+// that the page's refinement of a look, asking for one pass more each time,
+// adds that pass to the sums instead of rendering the others again. One
+// image's sums: 28 bytes a pixel, 28 MiB at the page's largest image.
+class PassCache {
+public:
+    // The image of `settings.passes` passes of the image `key` names (every
+    // setting but the display's and the passes): rendered on from the kept
+    // sums when they are this image's with no more passes, otherwise from
+    // its first pass (the recordings' re-shading, when they have one). When
+    // `stop` ends it early the sums are dropped and the image is
+    // unfinished: the caller drops it.
+    Image image(const std::string& key, RecordingCache& recordings, const std::shared_ptr<const Scene>& scene,
+                const MaterialInstance& material, const LoadedShader& shader, const RenderSettings& settings,
+                const StopRequested& stop, RenderCounts& counts);
+    // Passes rendered or re-shaded so far, for the server's status.
+    uint64_t passes_rendered() const { return passes_rendered_; }
+
+private:
+    std::string key_;
+    std::unique_ptr<SampleSums> sums_;
+    uint64_t passes_rendered_ = 0;
 };
 
 struct AlbedoPlot {

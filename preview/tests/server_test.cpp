@@ -323,6 +323,97 @@ TEST(Server, NewerEditOfAPageCancelsItsOlder)
     EXPECT_EQ(other_page->status, 200);
 }
 
+// The page refines a full image pass by pass: each step adds one pass to the
+// last one's sums, and the image of N passes so reached is the command
+// line's --passes N, bit for bit: the first pass re-shaded from the recorded
+// stage, the others rendered.
+struct RefinementCase {
+    const char* name;
+    const char* query;
+    Args flags;
+    int passes;
+};
+
+void PrintTo(const RefinementCase& c, std::ostream* out) { *out << c.name; }
+
+const RefinementCase kRefinements[] = {
+    {"default_stage", "size=40&spp=2", {"--size", "40", "--spp", "2"}, 4},
+    {"area_lights_and_sky", "preset=velvet&key=area&area-samples=2&sky=0.6&gather-samples=2&size=36x28&spp=3",
+     {"--preset", "velvet", "--key", "area", "--area-samples", "2", "--sky", "0.6", "--gather-samples", "2", "--size",
+      "36x28", "--spp", "3"},
+     3},
+    {"one_sample_a_pass", "preset=satin&shape=cushion&size=32&spp=1",
+     {"--preset", "satin", "--shape", "cushion", "--size", "32", "--spp", "1"}, 5},
+};
+
+class RefinedLooks : public ::testing::TestWithParam<RefinementCase> {};
+
+TEST_P(RefinedLooks, EachPassAddsToTheLastAndEndsAsTheCommandLinesImage)
+{
+    const std::string folder = test_folder();
+    ServerProcess server(folder);
+    const RefinementCase& look = GetParam();
+    const uint64_t before = status(server.port()).value("passes_rendered", 0u);
+    preview::Image stepped;
+    for (int passes = 1; passes <= look.passes; ++passes) {
+        const httplib::Result step = get(server.port(), std::string("/api/render?") + look.query +
+                                                            "&format=exr&client=page&gen=1&passes=" + std::to_string(passes));
+        ASSERT_TRUE(step);
+        ASSERT_EQ(step->status, 200) << step->body;
+        EXPECT_EQ(step->get_header_value("X-Napsheen-Samples"),
+                  std::to_string(passes * std::stoi(look.flags.back())));
+        stepped = exr_of(step->body, folder + "/stepped.exr");
+        if (passes == 2) { // a step on the way is the command line's image too
+            EXPECT_TRUE(same_bits(stepped, render(look.flags + Args{"--passes", "2"}, "two")));
+        }
+    }
+    EXPECT_TRUE(same_bits(stepped, render(look.flags + Args{"--passes", std::to_string(look.passes)}, "one_shot")));
+    EXPECT_FALSE(same_bits(stepped, render(look.flags, "one_pass"))) << "the passes added nothing";
+    // One pass a step: none rendered again.
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 0u) - before, static_cast<uint64_t>(look.passes));
+    // Asked again, the image of as many passes is the kept sums', with no work.
+    const httplib::Result again = get(server.port(), std::string("/api/render?") + look.query +
+                                                         "&format=exr&passes=" + std::to_string(look.passes));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(same_bits(exr_of(again->body, folder + "/again.exr"), stepped));
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 0u) - before, static_cast<uint64_t>(look.passes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RefinedLooks, ::testing::ValuesIn(kRefinements));
+
+// Passes are capped with the samples per pixel: at most the page's most
+// samples in all, whatever a request asks.
+TEST(Server, RefinementBeyondThePagesSamplesIsRefused)
+{
+    ServerProcess server(test_folder());
+    for (const char* query : {"spp=8&passes=9", "spp=64&passes=2", "passes=0", "passes=-1", "passes=2x", "passes=",
+                              "passes=99999"}) {
+        SCOPED_TRACE(query);
+        const httplib::Result refused = get(server.port(), std::string("/api/render?size=16&") + query);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+        EXPECT_EQ(json::parse(refused->body).value("field", ""), "passes");
+    }
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 1u), 0u);
+}
+
+// A newer edit stops the page's refinement at once, mid-pass, and the next
+// step of the old look starts from its first pass again.
+TEST(Server, ANewerEditStopsARefinement)
+{
+    ServerProcess server(test_folder());
+    const std::string look = "/api/render?size=1024&spp=8&area-samples=16&key=area&client=page";
+    auto refining = std::async(std::launch::async, [&] { return get(server.port(), look + "&gen=1&passes=8"); });
+    wait_until_rendering(server.port());
+    const httplib::Result newer = get(server.port(), "/api/render?size=24&quality=quick&client=page&gen=2");
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->status, 200);
+    const httplib::Result stopped = refining.get();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->status, 409) << stopped->body;
+    EXPECT_LT(status(server.port()).value("passes_rendered", 8u), 8u);
+}
+
 // A full render of one page gives way to another page's quick image, which
 // comes first, then goes on to its own answer.
 TEST(Server, AFullRenderGivesWayToAnotherPagesQuickImage)

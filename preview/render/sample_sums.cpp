@@ -1,0 +1,26 @@
+#include "render/sample_sums.h"
+
+#include "render/camera_samples.h"
+
+namespace preview {
+
+SampleSums::SampleSums(int width, int height, int samples_per_pixel)
+    : width_(width), height_(height), samples_per_pixel_(samples_per_pixel),
+      sums_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+{
+}
+
+Image SampleSums::image(bool cloth_layer) const
+{
+    Image image(width_, height_);
+    if (cloth_layer)
+        image.add_cloth_layer();
+    const int samples = samples_per_pixel_ * (passes_ > 0 ? passes_ : 1);
+    std::size_t i = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x, ++i)
+            finish_pixel(image, x, y, samples, sums_[i]);
+    return image;
+}
+
+} // namespace preview
