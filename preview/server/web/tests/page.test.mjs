@@ -607,3 +607,49 @@ test("a drag streams images while the slider moves, then the full image of where
   await fullImageOf(look);
   assert.ok(samePixels(await shownImage(), commandLinePng(flagsOf(look))), "the full image is not the command line's");
 });
+
+test("refinement adds a pass at a time up to the budget, each step shown and captioned; an edit stops it", async () => {
+  const look = await currentLook(); // 4 samples per pixel
+  await fullImageOf(look);
+  const asked = [];
+  const listen = (request) => {
+    const url = new URL(request.url());
+    if (url.pathname === "/api/render") asked.push({ passes: Number(url.searchParams.get("passes") || 1), url: url.search });
+  };
+  page.on("request", listen);
+  await page.evaluate(() => {
+    window.captions = [];
+    new MutationObserver(() => window.captions.push(document.getElementById("current-caption").textContent))
+      .observe(document.getElementById("current-caption"), { childList: true, characterData: true, subtree: true });
+  });
+  await page.locator("#refine-to").selectOption("16");
+  await page.waitForFunction(() => document.getElementById("current").dataset.samples === "16", null, { timeout: 30000 });
+  await page.waitForFunction(() => /^Full quality: 16 samples per pixel in 4 passes/.test(document.getElementById("status").textContent));
+  const counts = (await page.evaluate(() => window.captions))
+    .map((text) => text.match(/\((\d+) samples per pixel/)).filter(Boolean).map((m) => Number(m[1]));
+  assert.deepEqual([...new Set(counts)], [4, 8, 12, 16], "the caption's samples did not grow a pass at a time");
+  assert.match(await page.locator("#current-caption").textContent(), /\(16 samples per pixel in 4 passes\)$/);
+  // The budget met, no further pass is asked for.
+  assert.deepEqual(asked.map((a) => a.passes), [2, 3, 4]);
+  // The image of 4 passes is the command line's, and so are its exports.
+  assert.ok(samePixels(await shownImage(), commandLinePng([...flagsOf(look), "--passes=4"])), "the refined image is not --passes 4's");
+  assert.match(await page.locator("#export-exr").getAttribute("href"), /&passes=4$/);
+  assert.match(await page.locator("#export-png").getAttribute("download"), /_passes-4\.png$/);
+  assert.match(await page.locator("#export-of").textContent(), /16 samples per pixel in 4 passes \(--passes 4\)$/);
+
+  // A higher budget goes on from there; an edit mid-refinement stops it at once.
+  asked.length = 0;
+  await page.locator("#refine-to").selectOption("64");
+  await page.waitForFunction(() => Number(document.getElementById("current").dataset.passes) >= 6, null, { timeout: 30000 });
+  assert.equal(asked[0].passes, 5, "the refinement did not go on from the image shown");
+  await drag("retro-weight", 0.31);
+  const edited = await currentLook();
+  const askedBeforeEdit = asked.length;
+  await fullImageOf(edited);
+  const afterEdit = asked.slice(askedBeforeEdit);
+  assert.ok(afterEdit.length > 0 && afterEdit.every((a) => a.url.includes("retro-weight=0.31")),
+    `the older look was still refined after the edit: ${JSON.stringify(afterEdit)}`);
+  assert.equal(await page.locator("#current").getAttribute("data-look"), edited);
+  await page.locator("#refine-to").selectOption("off");
+  page.off("request", listen);
+});
