@@ -27,6 +27,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int samples_per_pixel() const { return samples_per_pixel_; }
+    int samples() const { return samples_per_pixel_ * (passes_ > 0 ? passes_ : 1); }
     // Passes whose every pixel the sums hold.
     int passes() const { return passes_; }
     void pass_done() { ++passes_; }
@@ -36,6 +37,9 @@ public:
     // The average of the passes' samples, and the cloth's coverage as alpha
     // (with the cloth alone as a layer when asked for).
     Image image(bool cloth_layer) const;
+
+    // Each pixel's luminance (Rec. 709) of the average so far.
+    std::vector<float> luminances() const;
 
 private:
     int width_, height_, samples_per_pixel_;

@@ -115,7 +115,8 @@ private:
 // The running sums (sample_sums.h) of the last full image asked for, so
 // that the page's refinement of a look, asking for one pass more each time,
 // adds that pass to the sums instead of rendering the others again. One
-// image's sums: 28 bytes a pixel, 28 MiB at the page's largest image.
+// image's sums and luminances: 32 bytes a pixel, 32 MiB at the page's
+// largest image.
 class PassCache {
 public:
     // The image of `settings.passes` passes of the image `key` names (every
@@ -130,9 +131,18 @@ public:
     // Passes rendered or re-shaded so far, for the server's status.
     uint64_t passes_rendered() const { return passes_rendered_; }
 
+    // The noise of the last image, estimated from its last two passes, which
+    // are independent: with L_k the pixels' luminance after k passes, the
+    // image's variance is (k - 1) times the mean square of L_k - L_(k-1).
+    // Given as its square root over the image's mean luminance; negative for
+    // an image of one pass, which tells nothing of its noise.
+    double relative_noise() const { return relative_noise_; }
+
 private:
     std::string key_;
     std::unique_ptr<SampleSums> sums_;
+    std::vector<float> before_last_; // the luminances one pass before the sums': 4 bytes a pixel
+    double relative_noise_ = -1.0;
     uint64_t passes_rendered_ = 0;
 };
 

@@ -216,6 +216,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     };
 
     Image image;
+    double noise = -1.0; // read in the request's turn, as the sums are
     bool stopped = false;
     do {
         gave_way = false;
@@ -232,6 +233,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
                 image = quick ? served.recordings.image(scene, material, served.shader, settings, stop_or_give_way, counts)
                               : served.passes.image(image_key(options), served.recordings, scene, material,
                                                     served.shader, settings, stop_or_give_way, counts);
+                noise = quick ? -1.0 : served.passes.relative_noise();
                 stopped = stop();
             },
             response);
@@ -251,6 +253,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
     response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
     response.set_header("X-Napsheen-Samples", std::to_string(options.samples_per_pixel * options.passes));
+    if (noise >= 0.0)
+        response.set_header("X-Napsheen-Noise", std::to_string(noise));
     no_store(response);
 }
 

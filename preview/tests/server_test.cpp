@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -380,6 +381,49 @@ TEST_P(RefinedLooks, EachPassAddsToTheLastAndEndsAsTheCommandLinesImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RefinedLooks, ::testing::ValuesIn(kRefinements));
+
+double luminance(preview::Rgb c) { return static_cast<double>(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b); }
+
+// The image's noise as its error against an image of many more passes: the
+// root mean square of the luminance's error over the mean luminance.
+double measured_noise(const preview::Image& image, const preview::Image& reference)
+{
+    double square_error = 0.0, sum = 0.0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const double error = luminance(image.rgb(x, y)) - luminance(reference.rgb(x, y));
+            square_error += error * error;
+            sum += luminance(reference.rgb(x, y));
+        }
+    return std::sqrt(square_error / sum * image.width * image.height / sum);
+}
+
+// Each refined image tells its noise, estimated from its last two passes;
+// the estimate is the size of the image's error, and drops as passes come.
+TEST(Server, ARefinedImageEstimatesItsNoise)
+{
+    const std::string folder = test_folder();
+    ServerProcess server(folder);
+    const Args flags{"--preset", "velvet", "--size", "48", "--spp", "2", "--sky", "0.8"};
+    const preview::Image reference = render(flags + Args{"--passes", "64"}, "reference");
+    std::vector<double> estimates;
+    for (int passes = 1; passes <= 8; ++passes) {
+        const httplib::Result step =
+            get(server.port(), "/api/render?preset=velvet&size=48&spp=2&sky=0.8&format=exr&passes=" + std::to_string(passes));
+        ASSERT_TRUE(step);
+        ASSERT_EQ(step->status, 200) << step->body;
+        if (passes == 1) {
+            EXPECT_FALSE(step->has_header("X-Napsheen-Noise")) << "one pass cannot tell its noise";
+            continue;
+        }
+        estimates.push_back(std::stod(step->get_header_value("X-Napsheen-Noise")));
+        const double measured = measured_noise(exr_of(step->body, folder + "/step.exr"), reference);
+        SCOPED_TRACE(passes);
+        EXPECT_GT(estimates.back(), 0.7 * measured);
+        EXPECT_LT(estimates.back(), 1.4 * measured);
+    }
+    EXPECT_LT(estimates.back(), 0.7 * estimates.front()) << "the noise did not drop from 2 passes to 8";
+}
 
 // Passes are capped with the samples per pixel: at most the page's most
 // samples in all, whatever a request asks.

@@ -8,7 +8,9 @@
 // look's samples per pixel more at each request, up to the budget chosen
 // (at most 64 samples per pixel, the server's cap), each step shown. The
 // server adds each pass to the last one's sums, so the image of N passes is
-// the command line's --passes N, bit for bit. An edit stops it at once.
+// the command line's --passes N, bit for bit. It stops sooner when the
+// image's noise, which the server estimates from the last two passes, is
+// below the level chosen. An edit stops it at once.
 //
 // Each edit is a step of the tab's history: Back and Forward, and Undo and
 // Redo with them, walk through the looks; a slider's drag is one step.
@@ -41,6 +43,7 @@ const page = {
   pins: null,
   refining: 0,           // the budget being refined to, in samples per pixel, while a refinement runs
   refineTo: "off",       // the refinement's budget, in samples per pixel, or "off"
+  refineNoise: "any",    // the noise (relative to the mean luminance) at which it stops sooner, or "any"
 };
 
 const kMostSamplesPerPixel = 64; // the server's cap, passes and all
@@ -447,12 +450,13 @@ function showCaption() {
 }
 
 function samplesText(shown) {
-  return `${shown.samples} samples per pixel${shown.passes > 1 ? ` in ${shown.passes} passes` : ""}`;
+  const noise = shown.noise === null ? "" : `, noise ${(100 * shown.noise).toFixed(1)} %`;
+  return `${shown.samples} samples per pixel${shown.passes > 1 ? ` in ${shown.passes} passes` : ""}${noise}`;
 }
 
-function show(url, look, quality, samples, passes = 1) {
+function show(url, look, quality, samples, passes = 1, noise = null) {
   const previous = page.shown;
-  page.shown = { url, look, quality, samples, passes };
+  page.shown = { url, look, quality, samples, passes, noise };
   for (const id of ["current", "split-current"]) {
     const img = $(id);
     img.src = url;
@@ -559,8 +563,9 @@ async function renderOnce(quality, passes = 1) {
       clearErrors();
       if (quality === "full" && generation === page.generation) page.rendering = false;
       const samples = Number(response.headers.get("X-Napsheen-Samples")) || null;
+      const noise = response.headers.has("X-Napsheen-Noise") ? Number(response.headers.get("X-Napsheen-Noise")) : null;
       if (passes > 1 && generation !== page.generation) return "newer"; // a refinement of an older look is no nearer
-      show(URL.createObjectURL(blob), look, quality, samples, passes);
+      show(URL.createObjectURL(blob), look, quality, samples, passes, noise);
     }
   } catch (e) {
     if (generation !== page.generation) return "newer"; // aborted by the edit
@@ -618,7 +623,8 @@ async function refine(generation) {
   const samplesPerPass = page.shown.samples / page.shown.passes;
   page.refining = passesAllowed(samplesPerPass) * samplesPerPass;
   try {
-    while (generation === page.generation && !page.streaming && page.shown.passes < passesAllowed(samplesPerPass)) {
+    const noisy = () => page.refineNoise === "any" || page.shown.noise === null || page.shown.noise > Number(page.refineNoise);
+    while (generation === page.generation && !page.streaming && page.shown.passes < passesAllowed(samplesPerPass) && noisy()) {
       page.refining = passesAllowed(samplesPerPass) * samplesPerPass;
       showCaption();
       setStatus(`Refining: ${page.shown.samples} of ${page.refining} samples per pixel…`);
@@ -705,15 +711,19 @@ async function start() {
     if (page.shown && page.shown.quality === "full" && !page.rendering) page.pins.add(page.shown.url, page.shown.look);
   });
   $("copy-mi").addEventListener("click", copyMi);
-  const refineTo = $("refine-to");
-  const kept = localStorage.getItem("napsheen-refine-to");
-  if ([...refineTo.options].some((option) => option.value === kept)) refineTo.value = kept;
-  page.refineTo = refineTo.value;
-  refineTo.addEventListener("change", () => {
-    page.refineTo = refineTo.value;
-    localStorage.setItem("napsheen-refine-to", page.refineTo);
-    if (!page.streaming && !page.rendering) refine(page.generation); // a higher budget goes on from the image shown
-  });
+  // The refinement's budget and noise level, kept by the browser; a change
+  // goes on from the image shown.
+  for (const [id, setting] of [["refine-to", "refineTo"], ["refine-noise", "refineNoise"]]) {
+    const select = $(id);
+    const kept = localStorage.getItem(`napsheen-${id}`);
+    if ([...select.options].some((option) => option.value === kept)) select.value = kept;
+    page[setting] = select.value;
+    select.addEventListener("change", () => {
+      page[setting] = select.value;
+      localStorage.setItem(`napsheen-${id}`, select.value);
+      if (!page.streaming && !page.rendering) refine(page.generation);
+    });
+  }
   $("reset").addEventListener("click", () => {
     commit(new Map());
     showValues();
