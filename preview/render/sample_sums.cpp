@@ -15,11 +15,11 @@ Image SampleSums::image(bool cloth_layer) const
     Image image(width_, height_);
     if (cloth_layer)
         image.add_cloth_layer();
-    const int samples = this->samples();
+    const int total = samples();
     std::size_t i = 0;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x, ++i)
-            finish_pixel(image, x, y, samples, sums_[i]);
+            finish_pixel(image, x, y, total, sums_[i]);
     return image;
 }
 
