@@ -34,21 +34,31 @@ int64_t tile_count(const RenderSettings& settings)
     return tile_count(settings.width, settings.height) * std::max(1, settings.passes);
 }
 
-bool render_pass(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader, int threads,
-                 SampleSums& sums, Progress& progress, RenderCounts& counts, const StopRequested& stop_requested)
+bool shade_pass(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader, int threads,
+                SampleSums& sums, RenderCounts& counts, const StopRequested& stop_requested,
+                const std::function<void(HostState& host, napSheen_fn* shade, int tile, const Stopping& stopping)>& work)
 {
     const int tiles = static_cast<int>(tile_count(sums.width(), sums.height()));
     ShadingHosts hosts(scene, material, shader, std::min(threads, tiles));
     int working = 0;
     const bool whole = each_tile_unstopped(tiles, threads, stop_requested, [&](int thread, int tile, const Stopping& stopping) {
-        render_tile(hosts[thread], hosts.shade(), sums, tile, stopping);
-        progress.advance(1);
+        work(hosts[thread], hosts.shade(), tile, stopping);
     }, working);
     hosts.add_counts(counts, working);
     if (!whole)
         return false;
     sums.pass_done();
     return true;
+}
+
+bool render_pass(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader, int threads,
+                 SampleSums& sums, Progress& progress, RenderCounts& counts, const StopRequested& stop_requested)
+{
+    return shade_pass(scene, material, shader, threads, sums, counts, stop_requested,
+                      [&](HostState& host, napSheen_fn* shade, int tile, const Stopping& stopping) {
+                          render_tile(host, shade, sums, tile, stopping);
+                          progress.advance(1);
+                      });
 }
 
 Image render(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader,

@@ -5,8 +5,10 @@
 #define NAPSHEEN_PREVIEW_RENDERER_H
 
 #include <cstdint>
+#include <functional>
 
 #include "image/image.h"
+#include "render/host_state.h"
 #include "render/loaded_shader.h"
 #include "render/material_instance.h"
 #include "render/sample_sums.h"
@@ -41,6 +43,14 @@ int64_t tile_count(const RenderSettings& settings);
 Image render(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader,
              const RenderSettings& settings, Progress& progress, RenderCounts& counts,
              const StopRequested& stop_requested = nullptr);
+
+// Adds a pass to `sums`, tile by tile on up to `threads` threads:
+// work(host, shade, tile, stopping) adds a tile's pixels with its thread's
+// host. True when every tile was done, and the sums then count the pass; a
+// stop leaves them part-added, fit only to be dropped.
+bool shade_pass(const Scene& scene, const MaterialInstance& material, const LoadedShader& shader, int threads,
+                SampleSums& sums, RenderCounts& counts, const StopRequested& stop_requested,
+                const std::function<void(HostState& host, napSheen_fn* shade, int tile, const Stopping& stopping)>& work);
 
 // Adds the next pass (sums.passes()) of every pixel to `sums`, whose size
 // and samples per pixel are the image's. Advances `progress` by one unit per

@@ -66,17 +66,10 @@ bool reshade_pass(const RecordedStage& stage, const MaterialInstance& material, 
     if (sums.passes() != 0 || sums.width() != stage.width() || sums.height() != stage.height() ||
         sums.samples_per_pixel() != stage.samples_per_pixel())
         throw std::logic_error("re-shading into sums not of the recording's first pass");
-    const int tiles = stage.tile_count();
-    ShadingHosts hosts(stage.scene(), material, shader, std::min(threads, tiles));
-    int working = 0;
-    const bool whole = each_tile_unstopped(tiles, threads, stop_requested, [&](int thread, int tile, const Stopping&) { // a tile re-shades in milliseconds
-        reshade_tile(hosts[thread], hosts.shade(), stage, tile, sums);
-    }, working);
-    hosts.add_counts(counts, working);
-    if (!whole)
-        return false;
-    sums.pass_done();
-    return true;
+    return shade_pass(stage.scene(), material, shader, threads, sums, counts, stop_requested,
+                      [&](HostState& host, napSheen_fn* shade, int tile, const Stopping&) { // a tile re-shades in milliseconds
+                          reshade_tile(host, shade, stage, tile, sums);
+                      });
 }
 
 Image reshade(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader, int threads,
