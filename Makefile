@@ -95,10 +95,10 @@ preview: | deps ## render the default preview to out/preview.png
 	cmake --build $(BUILD) --target napsheen-preview
 	$(BUILD)/preview/napsheen-preview -o out/preview.png
 
-# Every platform's tests run first; the native suite, then the comparison of
-# every build's case-table results, come last.
-test: build test-win32 test-win64 test-ppc32 test-asan test-tsan test-fuzz lint test-package ## install, build and run every test of every build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Every build's suite, the native one (`make check`) among the others, so
+# that its waits (on servers, on the browser) overlap their work; last, the
+# comparison of every build's case-table results.
+test: check test-win32 test-win64 test-ppc32 test-asan test-tsan test-fuzz lint test-package ## install, build and run every test of every build
 	cmake --build $(BUILD) --target compare_builds
 
 dist: dist-native dist-win32 dist-win64 dist-ppc32 ## the deliverables under dist/, each checked for how it binds

@@ -40,7 +40,7 @@ struct SourceInstance {
     int line = 1, column = 1;
     NapSheenMaterial material;
     // Each field as the converter took it, in the declaration's order:
-    // {"diffuse_color", "0.11 0.006 0.008"}; " (default)" after a field the
+    // {"diffuse_color", "0.05 0.003 0.0045"}; " (default)" after a field the
     // instance leaves out or connects.
     std::vector<std::pair<std::string, std::string>> fields;
     float alpha = 2.0f; // the result's: ambient_scale's alpha + 1

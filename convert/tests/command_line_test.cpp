@@ -91,7 +91,7 @@ shader "cloth" "napSheen" (
     for (const auto& flag : report["flags"])
         keys.push_back(flag["key"]);
     EXPECT_EQ(keys, (std::vector<std::string>{"connected", "alpha", "light_mode", "lights"}));
-    EXPECT_EQ(report["fields"]["diffuse_color"], "0.11 0.006 0.008 (default)");
+    EXPECT_EQ(report["fields"]["diffuse_color"], "0.05 0.003 0.0045 (default)");
     EXPECT_EQ(report["fields"]["ambient_scale"], "1 1 1 0.5");
     EXPECT_EQ(report["fields"]["lights"], "[ \"key\", \"rim\" ]");
     EXPECT_EQ(files_under(folder), (std::vector<std::string>{"out/", "out/cloth.report.json", "out/cloth.report.txt",

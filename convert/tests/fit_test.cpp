@@ -61,12 +61,17 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 
 // Relative RMS errors over 30,000 (view, light) pairs as two measurements
 // outside the project found them (a prototype for the presets before
-// default, denim and satin were retuned; a second fit, written without this
-// converter's code, for the retuned ones): default 0.32-0.34, felt
-// 0.05-0.06, velvet 0.65-0.68, satin 0.28-0.30, denim 0.17-0.20, matte
-// exact in every target. Its glTF figures follow glTF's reference sheen;
-// this converter's follow three.js's rendering of it, which the second
-// measurement, given three.js's terms, matched within 0.4 %.
+// default, denim and satin were first retuned; a second fit, written without
+// this converter's code, for that retune): felt 0.05-0.06, velvet
+// 0.65-0.68, matte exact in every target. Its glTF figures follow glTF's
+// reference sheen; this converter's follow three.js's rendering of it, which
+// the second measurement, given three.js's terms, matched within 0.4 %.
+// default, satin and denim have been retuned since (a deep red body under a
+// tight rim, a champagne weave that does not clip, a darker indigo), and no
+// outside measurement covers them yet: their bands hold this converter's
+// own figures, measured 2026-12-13 over the three targets (default
+// 0.586-0.611, satin 0.301-0.327, denim 0.195-0.234), with a margin of at
+// least 0.02 either side, as the others have.
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {
@@ -74,8 +79,8 @@ TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
         double low = 0.0, high = 0.0;
     };
     const Band bands[] = {
-        {"felt", 0.04, 0.08},    {"denim", 0.15, 0.23}, {"default", 0.28, 0.36},
-        {"satin", 0.25, 0.32},   {"velvet", 0.62, 0.70}, {"matte", 0.0, 1e-4},
+        {"felt", 0.04, 0.08},    {"denim", 0.17, 0.26}, {"default", 0.56, 0.64},
+        {"satin", 0.28, 0.35},   {"velvet", 0.62, 0.70}, {"matte", 0.0, 1e-4},
     };
     for (const Band& band : bands) {
         const Conversion conversion = convert_instance(preset(band.preset), FitSettings{});

@@ -22,11 +22,11 @@ import { Color, ShaderMaterial, UniformsLib, UniformsUtils } from "three";
 export const napSheenDefaults = Object.freeze({
   ambient_scale: [1, 1, 1],
   ambient_color: [0.002, 0.002, 0.002],
-  diffuse_color: [0.11, 0.006, 0.008],
-  retro_weight: 0.35,
-  horizon_exponent: 8,
-  sheen_color: [0.5, 0.03, 0.027],
-  retro_spread: 0.3,
+  diffuse_color: [0.05, 0.003, 0.0045],
+  retro_weight: 0.08,
+  horizon_exponent: 16,
+  sheen_color: [0.6, 0.14, 0.13],
+  retro_spread: 0.12,
 });
 
 const vertexShader = /* glsl */ `
@@ -197,7 +197,7 @@ export class NapSheenMaterial extends ShaderMaterial {
 }
 
 // napSheen's fields from the "fields" of a napsheen-convert report
-// ("0.11 0.006 0.008 (default)"), for NapSheenMaterial.
+// ("0.05 0.003 0.0045 (default)"), for NapSheenMaterial.
 export function fieldsFromReport(report) {
   const fields = {};
   for (const [name, text] of Object.entries(report.fields ?? {})) {

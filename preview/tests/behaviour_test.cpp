@@ -51,7 +51,10 @@ TEST(Rim, BrightensWithTheHorizonSheenAndNotWithoutIt)
 
 TEST(LightLists, ExcludingTheOnlyLightLeavesAmbientAndIndirectAlone)
 {
-    const Args scene = kSmall + Args{"--rim", "off", "--fill", "off", "--sky", "0", "--ambient-color", "0.05"};
+    // A grey body without sheen of its own, so that a retuned default look
+    // leaves what the key light adds alone.
+    const Args scene = kSmall + Args{"--rim",          "off", "--fill",        "off", "--sky",         "0",
+                                     "--ambient-color", "0.05", "--diffuse-color", "0.5", "--sheen-color", "0"};
     const preview::Image excluded = render(scene + Args{"--light-mode", "2", "--lights", "key"}, "excluded");
     const preview::Image no_lights = render(scene + Args{"--lights", "none"}, "none");
     const preview::Image lit = render(scene, "lit");

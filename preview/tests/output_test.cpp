@@ -261,7 +261,7 @@ TEST_P(Metadata, HoldsTheParametersAndTheCommandLine)
     const preview::ImageText text = text_of(path);
     EXPECT_EQ(text_named(text, "Software"), "napsheen-preview");
     const std::string parameters = text_named(text, "napSheen.parameters");
-    for (const char* line : {"diffuse_color 0.5,0.25,0.125,1\n", "retro_spread 0.4\n", "retro_weight 1\n",
+    for (const char* line : {"diffuse_color 0.5,0.25,0.125,1\n", "retro_spread 0.4\n", "retro_weight 0.6\n",
                              "light_mode 0\n", "lights rim\n", "connect sheen_color=stripes\n"})
         EXPECT_NE(parameters.find(line), std::string::npos) << line << " in:\n" << parameters;
     std::string command = NAPSHEEN_PREVIEW;

@@ -21,19 +21,30 @@ const Args kLobeImage = {"--size", "128", "--spp", "4", "--threads", "2"};
 // How much the silhouette band loses without the horizon lobe, and the
 // key-lit region without the retro lobe, as fractions of their brightness in
 // the default image; and how much brighter velvet's rim is than its middle.
-// Measured 2026-12-13 with the fill beside the camera; before it, with the
-// fill 55 degrees to the right: 0.67, 0.34 and 4.75.
-constexpr double kHorizonShare = 0.5;        // measured 0.68
-constexpr double kRetroShare = 0.2;          // measured 0.39
+// Measured 2026-12-13 with the deep red default (a darker body, a lighter
+// horizon sheen, a faint tight retro glow); the bounds keep the margins they
+// had for the coral default before it, in parentheses: 0.68, 0.39 and 4.87
+// against 0.5, 0.2 and 3.0.
+constexpr double kHorizonShare = 0.55;       // measured 0.76 (0.68)
+constexpr double kRetroShare = 0.115;        // measured 0.23 (0.39)
 constexpr double kVelvetRimOverMiddle = 3.0; // measured 4.87
 // How much the retro glow raises the cloth, retro_weight 1 against 0, as a
 // fraction of its level without it: the whole cloth, and the half the key
-// light reaches least. Measured 2026-12-13 as for the lobes above, the
-// figures before the fill moved in parentheses: they fail these bounds.
-constexpr double kDefaultGlow = 1.0;         // measured 1.20 (0.98)
-constexpr double kDefaultGlowInShade = 0.75; // measured 0.89 (0.745)
-constexpr double kSatinGlow = 0.25;          // measured 0.32 (0.145)
-constexpr double kSatinGlowInShade = 0.2;    // measured 0.26 (0.117)
+// light reaches least. Measured 2026-12-13 as above; in parentheses the
+// figures for the looks before, whose bounds were 1.0, 0.75, 0.25 and 0.2.
+constexpr double kDefaultGlow = 1.6;         // measured 1.95 (1.20)
+constexpr double kDefaultGlowInShade = 1.13; // measured 1.35 (0.89)
+constexpr double kSatinGlow = 0.31;          // measured 0.41 (0.32)
+constexpr double kSatinGlowInShade = 0.24;   // measured 0.32 (0.26)
+// And satin's own glow, its retro_weight (0.6) against 0, with the margin of
+// the glows above (the satin before, whose weight was 1: 0.32 as above).
+constexpr double kSatinOwnGlow = 0.19; // measured 0.24
+// The share of a preset's cloth that the standard view would clip under the
+// default rig. Measured 2026-12-13: default 0.020 (0.058 before), velvet
+// 0.049, satin 0 (0.012 before: its plaster-like highlight), felt, denim and
+// matte 0.
+constexpr double kRimPastWhite = 0.07;
+constexpr double kBodyPastWhite = 0.001;
 constexpr int kBand = 3;   // pixels from the background: the silhouette band
 constexpr int kMiddle = 12; // and from here on: the cloth's middle
 
@@ -119,6 +130,55 @@ TEST_P(RetroGlow, ShowsAcrossTheClothUnderTheDefaultRig)
 INSTANTIATE_TEST_SUITE_P(Presets, RetroGlow,
                          ::testing::Values(Glow{"default", kDefaultGlow, kDefaultGlowInShade},
                                            Glow{"satin", kSatinGlow, kSatinGlowInShade}),
+                         [](const auto& row) { return std::string(row.param.preset); });
+
+// A preset that shows the glow at its own retro_weight: satin's lifts its
+// cloth as a whole, against the same look without the lobe.
+TEST(Lobes, SatinGlowsAtItsOwnRetroWeight)
+{
+    const Args satin = kLobeImage + Args{"--preset", "satin"};
+    const double rise = cloth_mean(render(satin, "satin")) /
+                            cloth_mean(render(satin + Args{"--retro-weight", "0"}, "satin-no-glow")) -
+                        1.0;
+    RecordProperty("rise", std::to_string(rise));
+    EXPECT_GT(rise, kSatinOwnGlow);
+}
+
+struct Highlight {
+    const char* preset;
+    double most; // the largest share of the covered pixels with a channel at or above 1
+};
+
+void PrintTo(const Highlight& c, std::ostream* out) { *out << c.preset; }
+
+class PresetHighlight : public ::testing::TestWithParam<Highlight> {};
+
+// What the standard view would clip under the default rig and exposure (the
+// default view rolls it off): for the looks with a bright rim, only the thin
+// line of silhouette where the rim light grazes the horizon sheen; for the
+// others, satin above all, next to nothing.
+TEST_P(PresetHighlight, StaysBelowWhiteUnderTheDefaultRig)
+{
+    const Highlight& c = GetParam();
+    const preview::Image image = render(kLobeImage + Args{"--preset", c.preset}, c.preset);
+    int covered = 0, past_white = 0;
+    for (std::size_t i = 0; i < image.pixels.size() / 4; ++i) {
+        if (image.pixels[4 * i + 3] != 1.0f)
+            continue;
+        ++covered;
+        const float* p = &image.pixels[4 * i];
+        past_white += std::max({p[0], p[1], p[2]}) >= 1.0f ? 1 : 0;
+    }
+    ASSERT_GT(covered, 0);
+    const double share = static_cast<double>(past_white) / covered;
+    RecordProperty("share_past_white", std::to_string(share));
+    EXPECT_LE(share, c.most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, PresetHighlight,
+                         ::testing::Values(Highlight{"default", kRimPastWhite}, Highlight{"velvet", kRimPastWhite},
+                                           Highlight{"satin", kBodyPastWhite}, Highlight{"felt", kBodyPastWhite},
+                                           Highlight{"denim", kBodyPastWhite}, Highlight{"matte", kBodyPastWhite}),
                          [](const auto& row) { return std::string(row.param.preset); });
 
 TEST(Lobes, VelvetRimIsBrighterThanItsMiddle)
@@ -435,9 +495,13 @@ TEST(Camera, AngleTurnsTheClothAndNotTheStage)
     // pattern on it turns with it.
     const Args ball = {"--shape", "sphere", "--size", "64", "--spp", "2", "--threads", "2"};
     EXPECT_LT(rms(render(ball, "front"), render(ball + Args{"--camera-angle", "90"}, "side")), 0.002);
-    const Args checked = ball + Args{"--connect", "diffuse_color=checker:0,0,0"};
-    EXPECT_GT(rms(render(checked, "checked-front"), render(checked + Args{"--camera-angle", "15"}, "checked-side")),
-              0.02);
+    // The checker's light squares in matte's body colour, which no retuned
+    // default changes.
+    const Args checked = ball + Args{"--preset", "matte", "--connect", "diffuse_color=checker:0,0,0"};
+    const double turned =
+        rms(render(checked, "checked-front"), render(checked + Args{"--camera-angle", "15"}, "checked-side"));
+    RecordProperty("turned", std::to_string(turned));
+    EXPECT_GT(turned, 0.02);
 }
 
 TEST(Gallery, OneSwatchPerPresetEachAsItsOwnRender)

@@ -27,10 +27,11 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: process.env.NAPSHEEN_CHROMIUM || "/usr/bin/chromium", args: chromiumArgs });
 }
 
-// napsheen-preview --serve --port 0 with a TMPDIR of its own; resolves once it prints its address.
-export function startServer(temporary) {
+// napsheen-preview --serve --port 0 (and these flags) with a TMPDIR of its
+// own; resolves once it prints its address.
+export function startServer(temporary, flags = []) {
   mkdirSync(temporary, { recursive: true });
-  const child = spawn(preview, ["--serve", "--port", "0"], {
+  const child = spawn(preview, ["--serve", "--port", "0", ...flags], {
     env: { ...process.env, TMPDIR: temporary },
     stdio: ["ignore", "pipe", "inherit"],
   });

@@ -49,16 +49,16 @@ function currentLook() {
 }
 
 // Waits for the full-quality image of this look.
-async function fullImageOf(look) {
-  await page.waitForFunction((wanted) => {
+async function fullImageOf(look, on = page) {
+  await on.waitForFunction((wanted) => {
     const img = document.getElementById("current");
     return img.dataset.quality === "full" && img.dataset.look === wanted && img.complete && img.naturalWidth > 0;
   }, look, { timeout: 30000 });
 }
 
 // The PNG the page shows, decoded.
-async function shownImage(id = "current") {
-  const bytes = await page.evaluate(async (which) => {
+async function shownImage(id = "current", on = page) {
+  const bytes = await on.evaluate(async (which) => {
     const response = await fetch(document.getElementById(which).src);
     return Array.from(new Uint8Array(await response.arrayBuffer()));
   }, id);
@@ -672,4 +672,59 @@ test("refinement adds a pass at a time up to the budget or a noise level, each s
 
   await page.locator("#refine-to").selectOption("off");
   page.off("request", listen);
+});
+
+// The artist's own model, environment image, texture and normal map, given to
+// --serve, are what the page starts with, each offered by its file's name
+// beside the stage's own; leaving one out renders as the command line does
+// without it. A look names them only as given or none.
+test("the files given to --serve are offered by name, and each can be left out", async () => {
+  const images = path.join(process.env.NAPSHEEN_TEST_WORK, "images");
+  const files = {
+    mesh: path.join(process.env.NAPSHEEN_TEST_MESHES, "torus.obj"),
+    environment: path.join(images, "test-environment.exr"),
+    "diffuse-texture": path.join(images, "weave.png"),
+    "normal-map": path.join(images, "weave-normals.exr"),
+  };
+  const flagsFor = (left) => Object.entries(files).filter(([key]) => !left.includes(key))
+    .flatMap(([key, file]) => [`--${key}`, file]);
+  const given = startServer(path.join(work, "files-server-tmp"), flagsFor([]));
+  const second = await context.newPage();
+  second.on("pageerror", (error) => pageErrors.push(error.message));
+  try {
+    await second.goto(`${await given.url}#${start}`);
+    await fullImageOf(start, second);
+    for (const [key, file] of Object.entries(files)) {
+      assert.equal(await second.locator(`#control-${key}`).inputValue(), "given", key);
+      const offered = await second.locator(`#control-${key} option`).allTextContents();
+      assert.equal(offered.length, 2, key);
+      assert.match(offered[0], /^none: /, key);
+      assert.equal(offered[1], path.basename(file), key);
+    }
+    let shown = await shownImage("current", second);
+    assert.ok(samePixels(shown, commandLinePng([...flagsFor([]), ...flagsOf(start)])),
+      "the page's image with every file is not the command line's");
+
+    // The model first: it has no texture coordinates, and the cloth has.
+    const left = [];
+    for (const key of ["mesh", "normal-map", "diffuse-texture", "environment"]) {
+      await second.locator(`#control-${key}`).selectOption("none");
+      left.push(key);
+      const look = await second.evaluate(() => location.hash.slice(1));
+      for (const out of left) assert.match(look, new RegExp(`(^|&)${out}=none(&|$)`), look);
+      await fullImageOf(look, second);
+      const before = shown;
+      shown = await shownImage("current", second);
+      assert.ok(!samePixels(shown, before), `leaving ${key} out changed nothing`);
+      const rest = flagsOf(look).filter((flag) => !/=none$/.test(flag));
+      assert.ok(samePixels(shown, commandLinePng([...flagsFor(left), ...rest])),
+        `without ${left.join(", ")}: not the command line's image`);
+    }
+    const answer = await fetch(`${await given.url}api/render?quality=quick&mesh=${encodeURIComponent(files.mesh)}`);
+    assert.equal(answer.status, 400, "a look named a file by its path");
+  } finally {
+    await second.close();
+    given.child.kill("SIGTERM");
+    assert.equal((await given.exited).code, 0, "the second server did not stop cleanly");
+  }
 });
