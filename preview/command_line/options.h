@@ -47,6 +47,7 @@ struct Options {
     std::string library;
     std::string font;
     int samples_per_pixel = 8;
+    int passes = 1; // of samples_per_pixel samples each, averaged (render/sample_sums.h)
     Display display; // how a PNG shows the render: exposure and view
     int threads = 1;
     bool quiet = false;

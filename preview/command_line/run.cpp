@@ -30,7 +30,7 @@ private:
 RenderSettings render_settings(const Options& options)
 {
     const bool exr = check_output_path(options.output) == ImageFormat::exr;
-    return {options.scene.width, options.scene.height, options.samples_per_pixel, options.threads, exr};
+    return {options.scene.width, options.scene.height, options.samples_per_pixel, options.threads, exr, options.passes};
 }
 
 void warn(const std::string& warning) { std::cerr << "napsheen-preview: warning: " << warning << '\n'; }
@@ -51,7 +51,7 @@ void print_summary(const Options& options, double seconds, const RenderCounts& c
         swatches *= sweep.count;
     const std::string what = (swatches > 1 ? std::to_string(swatches) + " swatches of " : std::string()) +
                              std::to_string(options.scene.width) + "x" + std::to_string(options.scene.height);
-    const std::string samples = counted(options.samples_per_pixel, "sample", "samples");
+    const std::string samples = counted(static_cast<long long>(options.samples_per_pixel) * options.passes, "sample", "samples");
     const std::string threads = counted(counts.threads, "thread", "threads"); // those that had tiles to render
     std::fprintf(stderr,
                  "napsheen-preview: %s, %s per pixel, %s: %.2f s, %.2f M shading calls/s, %.2f M light samples/s\n",

@@ -17,6 +17,7 @@ namespace {
 // Caps on the command line's sample counts: beyond them a render would not
 // end in a working day. The page's are its controls' highs.
 constexpr int kMostSamplesPerPixel = 4096;
+constexpr int kMostPasses = 1024;
 constexpr int kMostAreaSamples = 1024;
 constexpr int kMostGatherSamples = 1024;
 constexpr int kMostEnvironmentSamples = 1024;
@@ -184,6 +185,22 @@ Setting samples_row()
     };
     row.current = [](const Options& o) { return std::to_string(o.samples_per_pixel); };
     row.page = control("Image", "Camera samples per pixel", Widget::count, 1, 64, 1);
+    return row;
+}
+
+// The page's refinement, pass by pass: the command line renders its image
+// of as many passes, bit for bit. The page asks for passes outside the
+// look (its address holds the look; the passes are how far it has refined).
+Setting passes_row()
+{
+    Setting row{"passes", "Options",
+                "renders every pixel's --spp N times, each time from new random numbers, and averages them: "
+                "the page's refinement, pass by pass (default 1)",
+                "N", Part::image};
+    row.apply = [](Options& o, const std::string& text, const std::string& flag) {
+        o.passes = parse_count(text, flag, kMostPasses);
+    };
+    row.current = [](const Options& o) { return std::to_string(o.passes); };
     return row;
 }
 
@@ -500,6 +517,7 @@ std::vector<Setting> make_settings()
     rows.push_back(lights_row());
     rows.push_back(size_row());
     rows.push_back(samples_row());
+    rows.push_back(passes_row());
     rows.push_back(exposure_row());
     rows.push_back(view_row());
     add_stage_rows(rows);

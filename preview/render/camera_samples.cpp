@@ -4,8 +4,18 @@
 
 namespace preview {
 
-PixelSamples::PixelSamples(int x, int y, int count)
-    : x_(x), y_(y), count_(count), key_(mix((static_cast<uint64_t>(y) << 32) | static_cast<uint64_t>(x))),
+namespace {
+uint64_t pixel_key(int x, int y, int pass)
+{
+    const uint64_t key = mix((static_cast<uint64_t>(y) << 32) | static_cast<uint64_t>(x));
+    // A purpose of its own, apart from those the pixel's samples draw with.
+    constexpr uint64_t kPassPurpose = uint64_t{0x9a55} << 32;
+    return pass == 0 ? key : hash_key(key, kPassPurpose | static_cast<uint64_t>(pass));
+}
+} // namespace
+
+PixelSamples::PixelSamples(int x, int y, int count, int pass)
+    : x_(x), y_(y), count_(count), key_(pixel_key(x, y, pass)),
       jitter_(random_point(key_, 0x9e7u))
 {
 }
@@ -33,12 +43,12 @@ Rgb shade_cloth(HostState& host, napSheen_fn* shade, const Hit& hit, Vec3 ray_di
     return from_mi(result);
 }
 
-void finish_pixel(Image& image, int x, int y, int samples, Rgb sum, Rgb cloth_sum, int on_cloth)
+void finish_pixel(Image& image, int x, int y, int samples, const PixelSum& sum)
 {
     const float scale = 1.0f / static_cast<float>(samples);
-    image.set(x, y, sum * scale, static_cast<float>(on_cloth) * scale);
+    image.set(x, y, sum.light * scale, static_cast<float>(sum.on_cloth) * scale);
     if (!image.cloth.empty())
-        image.set_cloth(x, y, cloth_sum * scale);
+        image.set_cloth(x, y, sum.cloth * scale);
 }
 
 } // namespace preview

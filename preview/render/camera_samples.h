@@ -9,14 +9,17 @@
 #include "image/image.h"
 #include "napSheen.h"
 #include "render/host_state.h"
+#include "render/sample_sums.h"
 #include "stage/scene.h"
 #include "util/sampling.h"
 
 namespace preview {
 
+// Pass 0 is the pixel's own lattice; each further pass (sample_sums.h)
+// rotates it and seeds its samples anew, from the pass's number.
 class PixelSamples {
 public:
-    PixelSamples(int x, int y, int count);
+    PixelSamples(int x, int y, int count, int pass = 0);
 
     int count() const { return count_; }
     SampleSeed seed(int sample) const { return {key_, sample, count_}; }
@@ -36,27 +39,24 @@ Rgb seen_off_cloth(const Scene& scene, const Hit& hit, const Ray& ray, const Sam
 // The cloth at a camera ray's hit, as the library shades it: one shading call.
 Rgb shade_cloth(HostState& host, napSheen_fn* shade, const Hit& hit, Vec3 ray_dir, const SampleSeed& seed);
 
-// Writes a pixel from the sum of its samples' light, the sum of those on the
-// cloth and their number: the average, and the cloth's coverage as alpha.
-void finish_pixel(Image& image, int x, int y, int samples, Rgb sum, Rgb cloth_sum, int on_cloth);
+// Writes a pixel from the sums of its `samples` samples: the average, and
+// the cloth's coverage as alpha.
+void finish_pixel(Image& image, int x, int y, int samples, const PixelSum& sum);
 
-// Writes pixel (x, y) from its samples' light in order: seen(sample,
+// Adds a pixel's samples' light to its sums, in sample order: seen(sample,
 // on_cloth) gives a sample's light and says whether it fell on the cloth.
 template <class Seen>
-void shade_pixel(Image& image, int x, int y, int samples, Seen&& seen)
+void shade_pixel(PixelSum& sum, int samples, Seen&& seen)
 {
-    Rgb sum, cloth_sum;
-    int on_cloth_count = 0;
     for (int s = 0; s < samples; ++s) {
         bool on_cloth = false;
         const Rgb light = seen(s, on_cloth);
-        sum += light;
+        sum.light += light;
         if (on_cloth) {
-            cloth_sum += light;
-            ++on_cloth_count;
+            sum.cloth += light;
+            ++sum.on_cloth;
         }
     }
-    finish_pixel(image, x, y, samples, sum, cloth_sum, on_cloth_count);
 }
 
 } // namespace preview

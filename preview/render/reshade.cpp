@@ -25,7 +25,7 @@ Rgb shade_recorded(HostState& host, napSheen_fn* shade, const RecordedHit& recor
     return light;
 }
 
-void reshade_tile(HostState& host, napSheen_fn* shade, const RecordedStage& stage, int tile, Image& image)
+void reshade_tile(HostState& host, napSheen_fn* shade, const RecordedStage& stage, int tile, SampleSums& sums)
 {
     const TileRecording& recording = stage.tile(tile);
     const std::size_t lights = stage.scene().lights.size();
@@ -41,10 +41,10 @@ void reshade_tile(HostState& host, napSheen_fn* shade, const RecordedStage& stag
             const uint64_t cloth_samples = *on_cloth++;
             const PixelSamples pixel(x, y, stage.samples_per_pixel());
             if (cloth_samples == 0) {
-                finish_pixel(image, x, y, pixel.count(), *seen++, Rgb{}, 0);
+                sums.at(x, y).light += *seen++;
                 continue;
             }
-            shade_pixel(image, x, y, pixel.count(), [&](int s, bool& sample_on_cloth) {
+            shade_pixel(sums.at(x, y), pixel.count(), [&](int s, bool& sample_on_cloth) {
                 sample_on_cloth = ((cloth_samples >> s) & 1u) != 0;
                 if (!sample_on_cloth)
                     return *seen++;
@@ -58,21 +58,26 @@ void reshade_tile(HostState& host, napSheen_fn* shade, const RecordedStage& stag
 
 } // namespace
 
-Image reshade(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader, int threads,
-              RenderCounts& counts, const StopRequested& stop_requested, bool cloth_layer)
+bool reshade_pass(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader,
+                  int threads, SampleSums& sums, RenderCounts& counts, const StopRequested& stop_requested)
 {
     if (!stage.complete())
         throw std::logic_error("re-shading a stage not yet recorded in full");
-    Image image(stage.width(), stage.height());
-    if (cloth_layer)
-        image.add_cloth_layer();
-    const int tiles = stage.tile_count();
-    ShadingHosts hosts(stage.scene(), material, shader, std::min(threads, tiles));
-    const int working = for_each_tile(tiles, threads, stop_requested, [&](int thread, int tile, const Stopping&) { // a tile re-shades in milliseconds
-        reshade_tile(hosts[thread], hosts.shade(), stage, tile, image);
-    });
-    hosts.add_counts(counts, working);
-    return image;
+    if (sums.passes() != 0 || sums.width() != stage.width() || sums.height() != stage.height() ||
+        sums.samples_per_pixel() != stage.samples_per_pixel())
+        throw std::logic_error("re-shading into sums not of the recording's first pass");
+    return shade_pass(stage.scene(), material, shader, threads, sums, counts, stop_requested,
+                      [&](HostState& host, napSheen_fn* shade, int tile, const Stopping&) { // a tile re-shades in milliseconds
+                          reshade_tile(host, shade, stage, tile, sums);
+                      });
+}
+
+Image reshade(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader, int threads,
+              RenderCounts& counts, const StopRequested& stop_requested, bool cloth_layer)
+{
+    SampleSums sums(stage.width(), stage.height(), stage.samples_per_pixel());
+    reshade_pass(stage, material, shader, threads, sums, counts, stop_requested);
+    return sums.image(cloth_layer);
 }
 
 } // namespace preview

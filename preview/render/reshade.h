@@ -11,6 +11,7 @@
 #include "render/material_instance.h"
 #include "render/recorded_stage.h"
 #include "render/renderer.h"
+#include "render/sample_sums.h"
 
 namespace preview {
 
@@ -22,6 +23,12 @@ namespace preview {
 // it did not reach left black.
 Image reshade(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader, int threads,
               RenderCounts& counts, const StopRequested& stop_requested = nullptr, bool cloth_layer = false);
+
+// The same as the first pass of `sums` (sample_sums.h), which must be empty
+// and of the stage's size and samples: true when it is whole, as
+// render_pass.
+bool reshade_pass(const RecordedStage& stage, const MaterialInstance& material, const LoadedShader& shader,
+                  int threads, SampleSums& sums, RenderCounts& counts, const StopRequested& stop_requested = nullptr);
 
 } // namespace preview
 

@@ -50,4 +50,18 @@ int for_each_tile(int tiles, int threads, const StopRequested& stop_requested,
     return static_cast<int>(std::count_if(tiles_done.begin(), tiles_done.end(), [](int done) { return done > 0; }));
 }
 
+bool each_tile_unstopped(int tiles, int threads, const StopRequested& stop_requested,
+                         const std::function<void(int thread, int tile, const Stopping& stopping)>& work,
+                         int& working)
+{
+    std::atomic<bool> stopped{false};
+    const StopRequested noting_stop = [&] {
+        if (stop_requested && stop_requested())
+            stopped = true;
+        return stopped.load();
+    };
+    working = for_each_tile(tiles, threads, noting_stop, work);
+    return !stopped;
+}
+
 } // namespace preview

@@ -36,6 +36,12 @@ using Stopping = std::function<bool()>;
 int for_each_tile(int tiles, int threads, const StopRequested& stop_requested,
                   const std::function<void(int thread, int tile, const Stopping& stopping)>& work);
 
+// for_each_tile, with `working` set to how many threads had a tile: true
+// when every tile was worked through, false when a stop came.
+bool each_tile_unstopped(int tiles, int threads, const StopRequested& stop_requested,
+                         const std::function<void(int thread, int tile, const Stopping& stopping)>& work,
+                         int& working);
+
 } // namespace preview
 
 #endif

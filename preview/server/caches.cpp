@@ -1,6 +1,7 @@
 #include "server/caches.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "command_line/metadata.h"
 #include "image/encoded_image.h"
@@ -136,6 +137,15 @@ Image RecordingCache::image(const std::shared_ptr<const Scene>& scene, const Mat
                             const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
                             RenderCounts& counts)
 {
+    SampleSums sums(settings.width, settings.height, settings.samples_per_pixel);
+    first_pass(scene, material, shader, settings, stop, counts, sums);
+    return sums.image(settings.cloth_layer);
+}
+
+bool RecordingCache::first_pass(const std::shared_ptr<const Scene>& scene, const MaterialInstance& material,
+                                const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
+                                RenderCounts& counts, SampleSums& sums)
+{
     keep_two_scenes(scene);
     Entry* e = &entry(scene, settings);
     e->last_used = ++uses_;
@@ -148,17 +158,70 @@ Image RecordingCache::image(const std::shared_ptr<const Scene>& scene, const Mat
             outcome = e->stage->record(settings.threads, stop, room_for(*e));
         }
         if (outcome == RecordedStage::Outcome::stopped)
-            return Image(settings.width, settings.height);
+            return false;
         if (outcome == RecordedStage::Outcome::too_large)
             e->stage.reset();
     }
     if (!e->stage) {
         ++counts_.rendered;
-        Progress progress(tile_count(settings), false);
-        return render(*scene, material, shader, settings, progress, counts, stop);
+        Progress progress(tile_count(settings.width, settings.height), false);
+        return render_pass(*scene, material, shader, settings.threads, sums, progress, counts, stop);
     }
     ++counts_.reshaded;
-    return reshade(*e->stage, material, shader, settings.threads, counts, stop, settings.cloth_layer);
+    return reshade_pass(*e->stage, material, shader, settings.threads, sums, counts, stop);
+}
+
+namespace {
+
+double noise_of_last_pass(const std::vector<float>& before, const std::vector<float>& after, int passes)
+{
+    double square_change = 0.0, sum = 0.0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const double change = static_cast<double>(after[i]) - static_cast<double>(before[i]);
+        square_change += change * change;
+        sum += static_cast<double>(after[i]);
+    }
+    const double pixels = static_cast<double>(after.size());
+    const double noise = std::sqrt(static_cast<double>(passes - 1) * square_change / pixels);
+    return sum > 0.0 ? noise / (sum / pixels) : 0.0;
+}
+
+} // namespace
+
+Image PassCache::image(const std::string& key, RecordingCache& recordings, const std::shared_ptr<const Scene>& scene,
+                       const MaterialInstance& material, const LoadedShader& shader, const RenderSettings& settings,
+                       const StopRequested& stop, RenderCounts& counts)
+{
+    if (!sums_ || key_ != key || sums_->passes() > settings.passes) {
+        key_.clear(); // the old sums' memory goes before the new ones' is taken
+        sums_.reset();
+        before_last_.clear();
+        sums_ = std::make_unique<SampleSums>(settings.width, settings.height, settings.samples_per_pixel);
+        key_ = key;
+    }
+    const bool asked_before = sums_->passes() == settings.passes;
+    bool whole = true;
+    if (sums_->passes() == 0) {
+        whole = recordings.first_pass(scene, material, shader, settings, stop, counts, *sums_);
+        passes_rendered_ += whole ? 1 : 0;
+    }
+    Progress progress(tile_count(settings.width, settings.height), false);
+    while (whole && sums_->passes() < settings.passes) {
+        if (sums_->passes() + 1 == settings.passes)
+            before_last_ = sums_->luminances();
+        whole = render_pass(*scene, material, shader, settings.threads, *sums_, progress, counts, stop);
+        passes_rendered_ += whole ? 1 : 0;
+    }
+    Image image = sums_->image(settings.cloth_layer);
+    if (!whole) {
+        key_.clear();
+        sums_.reset();
+        before_last_.clear();
+        relative_noise_ = -1.0;
+    } else if (!asked_before) {
+        relative_noise_ = settings.passes > 1 ? noise_of_last_pass(before_last_, sums_->luminances(), settings.passes) : -1.0;
+    }
+    return image;
 }
 
 AlbedoPlot AlbedoCache::get(const MaterialSettings& material, const LoadedShader& shader, const std::string& font,

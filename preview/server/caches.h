@@ -19,6 +19,7 @@
 #include "render/loaded_shader.h"
 #include "render/recorded_stage.h"
 #include "render/renderer.h"
+#include "render/sample_sums.h"
 #include "stage/scene_setup.h"
 
 namespace preview {
@@ -74,6 +75,12 @@ public:
     Image image(const std::shared_ptr<const Scene>& scene, const MaterialInstance& material,
                 const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
                 RenderCounts& counts);
+
+    // The same image's first pass, added to `sums` (empty, of the settings'
+    // size and samples per pixel), for passes to follow: true when whole.
+    bool first_pass(const std::shared_ptr<const Scene>& scene, const MaterialInstance& material,
+                    const LoadedShader& shader, const RenderSettings& settings, const StopRequested& stop,
+                    RenderCounts& counts, SampleSums& sums);
 
     struct Counts {
         uint64_t recordings = 0; // started
@@ -132,6 +139,40 @@ private:
     mutable std::mutex mutex_;
     std::optional<Known> known_; // the server offers one model
     int read_ = 0;
+};
+
+// The running sums (sample_sums.h) of the last full image asked for, so
+// that the page's refinement of a look, asking for one pass more each time,
+// adds that pass to the sums instead of rendering the others again. One
+// image's sums and luminances: 32 bytes a pixel, 32 MiB at the page's
+// largest image.
+class PassCache {
+public:
+    // The image of `settings.passes` passes of the image `key` names (every
+    // setting but the display's and the passes): rendered on from the kept
+    // sums when they are this image's with no more passes, otherwise from
+    // its first pass (the recordings' re-shading, when they have one). When
+    // `stop` ends it early the sums are dropped and the image is
+    // unfinished: the caller drops it.
+    Image image(const std::string& key, RecordingCache& recordings, const std::shared_ptr<const Scene>& scene,
+                const MaterialInstance& material, const LoadedShader& shader, const RenderSettings& settings,
+                const StopRequested& stop, RenderCounts& counts);
+    // Passes rendered or re-shaded so far, for the server's status.
+    uint64_t passes_rendered() const { return passes_rendered_; }
+
+    // The noise of the last image, estimated from its last two passes, which
+    // are independent: with L_k the pixels' luminance after k passes, the
+    // image's variance is (k - 1) times the mean square of L_k - L_(k-1).
+    // Given as its square root over the image's mean luminance; negative for
+    // an image of one pass, which tells nothing of its noise.
+    double relative_noise() const { return relative_noise_; }
+
+private:
+    std::string key_;
+    std::unique_ptr<SampleSums> sums_;
+    std::vector<float> before_last_; // the luminances one pass before the sums': 4 bytes a pixel
+    double relative_noise_ = -1.0;
+    uint64_t passes_rendered_ = 0;
 };
 
 struct AlbedoPlot {

@@ -125,6 +125,15 @@ std::string scene_key(const Options& options)
     return text;
 }
 
+std::string image_key(const Options& options)
+{
+    std::string text;
+    for (const Setting& row : settings())
+        if (row.part != Part::display && row.name != "passes")
+            text.append(row.name).append("=").append(row.current(options)).push_back('\n');
+    return text;
+}
+
 std::vector<std::string> look_arguments(const Look& look)
 {
     std::vector<std::string> arguments;

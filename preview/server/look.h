@@ -54,6 +54,11 @@ std::vector<std::string> look_warnings(const Look& look, const ServedFiles& file
 // same text render the same scene.
 std::string scene_key(const Options& options);
 
+// What the light of an image of these options is made of, as text: every
+// setting but the display's (exposure, view) and the passes. Two images
+// with the same text have the same samples, pass by pass.
+std::string image_key(const Options& options);
+
 // "--key=value" for each entry: the look as a command line, for the text an
 // image embeds.
 std::vector<std::string> look_arguments(const Look& look);

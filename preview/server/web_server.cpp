@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "command_line/metadata.h"
+#include "command_line/settings.h"
 #include "image/encoded_image.h"
 #include "material/material_text.h"
 #include "render/albedo.h"
@@ -35,7 +37,7 @@ namespace preview {
 namespace {
 
 // Request parameters that say how to answer, not what the look is.
-const char* const kAnswerKeys[] = {"quality", "format", "client", "gen", "token"};
+const char* const kAnswerKeys[] = {"quality", "format", "client", "gen", "token", "passes"};
 
 struct Served {
     const LoadedShader& shader;
@@ -46,6 +48,7 @@ struct Served {
     SceneCache scenes;
     ModelCoordinates models;
     RecordingCache recordings;
+    PassCache passes;
     AlbedoCache albedo;
 };
 
@@ -113,6 +116,28 @@ uint64_t generation_of(const httplib::Request& request)
     return std::stoull(text);
 }
 
+// The passes of a full image (sample_sums.h): the page refines the image
+// shown one pass at a time. Capped as the samples per pixel are, in all, so
+// that no request asks for more work than one image at the page's most
+// samples; a request from no pass at all renders every pass.
+int passes_of(const httplib::Request& request, const Options& options)
+{
+    if (!request.has_param("passes"))
+        return 1;
+    const std::string text = request.get_param_value("passes");
+    const int most_samples = static_cast<int>(setting_named("spp")->page->high);
+    const int most = std::max(1, most_samples / options.samples_per_pixel);
+    const bool whole = !text.empty() && text.size() <= 4 &&
+                       std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    const int passes = whole ? std::stoi(text) : 0;
+    if (passes < 1 || passes > most)
+        throw SettingFailure("passes", "passes: '" + text + "' is not a number of passes from 1 to " +
+                                           std::to_string(most) + " (at most " + std::to_string(most_samples) +
+                                           " samples per pixel in all, " + std::to_string(options.samples_per_pixel) +
+                                           " a pass)");
+    return passes;
+}
+
 void no_store(httplib::Response& response) { response.set_header("Cache-Control", "no-store"); }
 
 // The scene of the options from the cache, within the queue's turn; what it
@@ -133,6 +158,8 @@ ImageText text_of(const Options& options, const Look& look, bool quick)
         words.push_back(argument);
     if (quick)
         words.emplace_back("--spp=1");
+    else if (options.passes > 1)
+        words.push_back("--passes=" + std::to_string(options.passes));
     std::vector<char*> argv;
     argv.reserve(words.size());
     for (std::string& word : words)
@@ -182,6 +209,8 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     const bool exr = choice(request, "format", {"png", "exr"}) == "exr";
     if (quick)
         options.samples_per_pixel = 1;
+    else
+        options.passes = passes_of(request, options);
 
     const std::shared_ptr<RenderJob> job = job_of(served, request, quick, response);
     if (!job)
@@ -198,6 +227,7 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
     };
 
     Image image;
+    double noise = -1.0; // read in the request's turn, as the sums are
     bool stopped = false;
     do {
         gave_way = false;
@@ -206,10 +236,15 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
             [&] {
                 const std::shared_ptr<const Scene> scene = scene_of(served, options);
                 const MaterialInstance material(options.material, *scene); // a light name the stage does not have: refused
-                const RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
-                                              served.threads};
+                RenderSettings settings{options.scene.width, options.scene.height, options.samples_per_pixel,
+                                        served.threads};
+                settings.passes = options.passes;
                 RenderCounts counts;
-                image = served.recordings.image(scene, material, served.shader, settings, stop_or_give_way, counts);
+                // A quick image is not refined: its sums would take the full image's place.
+                image = quick ? served.recordings.image(scene, material, served.shader, settings, stop_or_give_way, counts)
+                              : served.passes.image(image_key(options), served.recordings, scene, material,
+                                                    served.shader, settings, stop_or_give_way, counts);
+                noise = quick ? -1.0 : served.passes.relative_noise();
                 stopped = stop();
             },
             response);
@@ -228,6 +263,9 @@ void render_route(Served& served, const httplib::Request& request, httplib::Resp
         response.set_header("Content-Disposition", "attachment");
     response.set_header("X-Napsheen-Generation", std::to_string(job->generation));
     response.set_header("X-Napsheen-Quality", quick ? "quick" : "full");
+    response.set_header("X-Napsheen-Samples", std::to_string(options.samples_per_pixel * options.passes));
+    if (noise >= 0.0)
+        response.set_header("X-Napsheen-Noise", std::to_string(noise));
     no_store(response);
 }
 
@@ -328,7 +366,8 @@ void add_routes(httplib::Server& server, Served& served)
                                                        {"renders_stopped", counts.stopped},
                                                        {"refused_busy", counts.too_busy},
                                                        {"waiting", counts.waiting},
-                                                       {"rendering", counts.rendering}}
+                                                       {"rendering", counts.rendering},
+                                                       {"passes_rendered", served.passes.passes_rendered()}}
                                             .dump(),
                                         "application/json");
                    no_store(response);
@@ -399,8 +438,8 @@ void serve(const Options& options, const LoadedShader& shader)
     const sigset_t signals = stop_signals();
     web_schema_json(); // reads the declaration now, so a bad one stops the server before it listens
 
-    Served served{shader, options.serve, options.font, options.threads, RenderJobs(), SceneCache(), ModelCoordinates(), RecordingCache(),
-                  AlbedoCache()};
+    Served served{shader,       options.serve,      options.font,     options.threads, RenderJobs(), SceneCache(),
+                  ModelCoordinates(), RecordingCache(), PassCache(), AlbedoCache()};
     BoundedServer server;
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT),
     // which would hide a port in use; only a quick restart's reuse is wanted.

@@ -10,7 +10,9 @@
 //   GET /api/schema              the controls (web_schema.h)
 //   GET /api/render?LOOK         the image: quality=quick|full, format=png|exr,
 //                                client=ID and gen=N (a newer gen of the same
-//                                client cancels this one: 409)
+//                                client cancels this one: 409), passes=N (a
+//                                full image of N passes, the last one's sums
+//                                kept for the next: the page's refinement)
 //   GET /api/mi?LOOK             the material as --print-mi prints it
 //   GET /api/albedo?LOOK         the albedo plot, as --albedo draws it
 //   GET /api/warnings?LOOK       {"warnings": [...]}: the command line's

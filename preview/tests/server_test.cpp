@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -357,6 +358,140 @@ TEST(Server, NewerEditOfAPageCancelsItsOlder)
     const httplib::Result other_page = get(server.port(), "/api/render?size=24&spp=1&client=other&gen=1");
     ASSERT_TRUE(other_page);
     EXPECT_EQ(other_page->status, 200);
+}
+
+// The page refines a full image pass by pass: each step adds one pass to the
+// last one's sums, and the image of N passes so reached is the command
+// line's --passes N, bit for bit: the first pass re-shaded from the recorded
+// stage, the others rendered.
+struct RefinementCase {
+    const char* name;
+    const char* query;
+    Args flags;
+    int passes;
+};
+
+void PrintTo(const RefinementCase& c, std::ostream* out) { *out << c.name; }
+
+const RefinementCase kRefinements[] = {
+    {"default_stage", "size=40&spp=2", {"--size", "40", "--spp", "2"}, 4},
+    {"area_lights_and_sky", "preset=velvet&key=area&area-samples=2&sky=0.6&gather-samples=2&size=36x28&spp=3",
+     {"--preset", "velvet", "--key", "area", "--area-samples", "2", "--sky", "0.6", "--gather-samples", "2", "--size",
+      "36x28", "--spp", "3"},
+     3},
+    {"one_sample_a_pass", "preset=satin&shape=cushion&size=32&spp=1",
+     {"--preset", "satin", "--shape", "cushion", "--size", "32", "--spp", "1"}, 5},
+};
+
+class RefinedLooks : public ::testing::TestWithParam<RefinementCase> {};
+
+TEST_P(RefinedLooks, EachPassAddsToTheLastAndEndsAsTheCommandLinesImage)
+{
+    const std::string folder = test_folder();
+    ServerProcess server(folder);
+    const RefinementCase& look = GetParam();
+    const uint64_t before = status(server.port()).value("passes_rendered", 0u);
+    preview::Image stepped;
+    for (int passes = 1; passes <= look.passes; ++passes) {
+        const httplib::Result step = get(server.port(), std::string("/api/render?") + look.query +
+                                                            "&format=exr&client=page&gen=1&passes=" + std::to_string(passes));
+        ASSERT_TRUE(step);
+        ASSERT_EQ(step->status, 200) << step->body;
+        EXPECT_EQ(step->get_header_value("X-Napsheen-Samples"),
+                  std::to_string(passes * std::stoi(look.flags.back())));
+        stepped = exr_of(step->body, folder + "/stepped.exr");
+        if (passes == 2) { // a step on the way is the command line's image too
+            EXPECT_TRUE(same_bits(stepped, render(look.flags + Args{"--passes", "2"}, "two")));
+        }
+    }
+    EXPECT_TRUE(same_bits(stepped, render(look.flags + Args{"--passes", std::to_string(look.passes)}, "one_shot")));
+    EXPECT_FALSE(same_bits(stepped, render(look.flags, "one_pass"))) << "the passes added nothing";
+    // One pass a step: none rendered again.
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 0u) - before, static_cast<uint64_t>(look.passes));
+    // Asked again, the image of as many passes is the kept sums', with no work.
+    const httplib::Result again = get(server.port(), std::string("/api/render?") + look.query +
+                                                         "&format=exr&passes=" + std::to_string(look.passes));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(same_bits(exr_of(again->body, folder + "/again.exr"), stepped));
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 0u) - before, static_cast<uint64_t>(look.passes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RefinedLooks, ::testing::ValuesIn(kRefinements));
+
+double luminance(preview::Rgb c) { return static_cast<double>(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b); }
+
+// The image's noise as its error against an image of many more passes: the
+// root mean square of the luminance's error over the mean luminance.
+double measured_noise(const preview::Image& image, const preview::Image& reference)
+{
+    double square_error = 0.0, sum = 0.0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const double error = luminance(image.rgb(x, y)) - luminance(reference.rgb(x, y));
+            square_error += error * error;
+            sum += luminance(reference.rgb(x, y));
+        }
+    return std::sqrt(square_error / sum * image.width * image.height / sum);
+}
+
+// Each refined image tells its noise, estimated from its last two passes;
+// the estimate is the size of the image's error, and drops as passes come.
+TEST(Server, ARefinedImageEstimatesItsNoise)
+{
+    const std::string folder = test_folder();
+    ServerProcess server(folder);
+    const Args flags{"--preset", "velvet", "--size", "48", "--spp", "2", "--sky", "0.8"};
+    const preview::Image reference = render(flags + Args{"--passes", "64"}, "reference");
+    std::vector<double> estimates;
+    for (int passes = 1; passes <= 8; ++passes) {
+        const httplib::Result step =
+            get(server.port(), "/api/render?preset=velvet&size=48&spp=2&sky=0.8&format=exr&passes=" + std::to_string(passes));
+        ASSERT_TRUE(step);
+        ASSERT_EQ(step->status, 200) << step->body;
+        if (passes == 1) {
+            EXPECT_FALSE(step->has_header("X-Napsheen-Noise")) << "one pass cannot tell its noise";
+            continue;
+        }
+        estimates.push_back(std::stod(step->get_header_value("X-Napsheen-Noise")));
+        const double measured = measured_noise(exr_of(step->body, folder + "/step.exr"), reference);
+        SCOPED_TRACE(passes);
+        EXPECT_GT(estimates.back(), 0.7 * measured);
+        EXPECT_LT(estimates.back(), 1.4 * measured);
+    }
+    EXPECT_LT(estimates.back(), 0.7 * estimates.front()) << "the noise did not drop from 2 passes to 8";
+}
+
+// Passes are capped with the samples per pixel: at most the page's most
+// samples in all, whatever a request asks.
+TEST(Server, RefinementBeyondThePagesSamplesIsRefused)
+{
+    ServerProcess server(test_folder());
+    for (const char* query : {"spp=8&passes=9", "spp=64&passes=2", "passes=0", "passes=-1", "passes=2x", "passes=",
+                              "passes=99999"}) {
+        SCOPED_TRACE(query);
+        const httplib::Result refused = get(server.port(), std::string("/api/render?size=16&") + query);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+        EXPECT_EQ(json::parse(refused->body).value("field", ""), "passes");
+    }
+    EXPECT_EQ(status(server.port()).value("passes_rendered", 1u), 0u);
+}
+
+// A newer edit stops the page's refinement at once, mid-pass, and the next
+// step of the old look starts from its first pass again.
+TEST(Server, ANewerEditStopsARefinement)
+{
+    ServerProcess server(test_folder());
+    const std::string look = "/api/render?size=1024&spp=8&area-samples=16&key=area&client=page";
+    auto refining = std::async(std::launch::async, [&] { return get(server.port(), look + "&gen=1&passes=8"); });
+    wait_until_rendering(server.port());
+    const httplib::Result newer = get(server.port(), "/api/render?size=24&quality=quick&client=page&gen=2");
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->status, 200);
+    const httplib::Result stopped = refining.get();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->status, 409) << stopped->body;
+    EXPECT_LT(status(server.port()).value("passes_rendered", 8u), 8u);
 }
 
 // A full render of one page gives way to another page's quick image, which

@@ -4,6 +4,14 @@
 // request carries the edit's generation, and each image is shown labelled
 // with the look it was rendered for, never after a newer look's.
 //
+// Once the full image is shown the page may refine it: one pass of the
+// look's samples per pixel more at each request, up to the budget chosen
+// (at most 64 samples per pixel, the server's cap), each step shown. The
+// server adds each pass to the last one's sums, so the image of N passes is
+// the command line's --passes N, bit for bit. It stops sooner when the
+// image's noise, which the server estimates from the last two passes, is
+// below the level chosen. An edit stops it at once.
+//
 // Each edit is a step of the tab's history: Back and Forward, and Undo and
 // Redo with them, walk through the looks; a slider's drag is one step.
 import {
@@ -22,7 +30,7 @@ const page = {
   client: Math.random().toString(36).slice(2, 12),
   generation: 0,
   aborter: null,
-  shown: null,           // { url, look, quality }
+  shown: null,           // { url, look, quality, samples, passes }
   rendering: false,      // a look is being rendered that is not the one shown
   streaming: false,      // a render request is out; the next goes when it answers
   stale: false,          // no image has come within an update of the last edit or image
@@ -33,7 +41,12 @@ const page = {
   dragging: null,        // the key of a slider being dragged: its edits are one step
   fieldProblems: new Map(), // key -> why the page did not send the field's value
   pins: null,
+  refining: 0,           // the budget being refined to, in samples per pixel, while a refinement runs
+  refineTo: "off",       // the refinement's budget, in samples per pixel, or "off"
+  refineNoise: "any",    // the noise (relative to the mean luminance) at which it stops sooner, or "any"
 };
+
+const kMostSamplesPerPixel = 64; // the server's cap, passes and all
 
 const $ = (id) => document.getElementById(id);
 
@@ -403,6 +416,10 @@ function query(look, extra) {
   return [look, extra].filter(Boolean).join("&");
 }
 
+function exrQuery(passes) {
+  return `quality=full&format=exr${passes > 1 ? `&passes=${passes}` : ""}`;
+}
+
 async function errorOf(response) {
   try {
     const body = await response.json();
@@ -423,19 +440,30 @@ function showCaption() {
   }
   const name = captionOf(page.shown.look);
   const quick = page.shown.quality !== "full";
-  if (current) captionText.textContent = quick ? `${name} (quick image; full quality follows)` : name;
+  if (current) {
+    const refining = page.refining ? `, refining to ${page.refining}` : "";
+    captionText.textContent = quick ? `${name} (quick image; full quality follows)`
+      : `${name} (${samplesText(page.shown)}${refining})`;
+  }
   else if (page.rendering) captionText.textContent = `previous look, rendering the new one: ${name}`;
   else captionText.textContent = `last good look${quick ? " (quick image)" : ""}: ${name}`;
 }
 
-function show(url, look, quality) {
+function samplesText(shown) {
+  const noise = shown.noise === null ? "" : `, noise ${(100 * shown.noise).toFixed(1)} %`;
+  return `${shown.samples} samples per pixel${shown.passes > 1 ? ` in ${shown.passes} passes` : ""}${noise}`;
+}
+
+function show(url, look, quality, samples, passes = 1, noise = null) {
   const previous = page.shown;
-  page.shown = { url, look, quality };
+  page.shown = { url, look, quality, samples, passes, noise };
   for (const id of ["current", "split-current"]) {
     const img = $(id);
     img.src = url;
     img.dataset.look = look;
     img.dataset.quality = quality;
+    img.dataset.passes = passes;
+    img.dataset.samples = samples;
   }
   if (previous && previous.url !== url && !page.pins.holds(previous.url)) {
     URL.revokeObjectURL(previous.url);
@@ -462,16 +490,22 @@ function updateExports() {
       a.setAttribute("aria-disabled", "true");
     }
   };
-  link("export-png", ready && shown.url, ready && fileName(page.schema, page.definitions, look, "png"));
-  link("export-exr", ready && `/api/render?${query(shown.look, "quality=full&format=exr")}`,
-    ready && fileName(page.schema, page.definitions, look, "exr"));
+  // A refined image is named and fetched with its passes, as --passes renders it.
+  const named = (extension) => {
+    const name = fileName(page.schema, page.definitions, look, extension);
+    return shown.passes > 1 ? name.replace(/\.[a-z]+$/, `_passes-${shown.passes}.${extension}`) : name;
+  };
+  link("export-png", ready && shown.url, ready && named("png"));
+  link("export-exr", ready && `/api/render?${query(shown.look, exrQuery(shown.passes))}`, ready && named("exr"));
   const mi = ready && page.mi && page.mi.look === shown.look ? page.mi : null;
   link("export-mi", mi && mi.url, mi && fileName(page.schema, page.definitions, look, "mi", true));
   $("copy-mi").disabled = !mi;
   $("mi-text").value = mi ? mi.text : "";
   $("mi-text").dataset.look = mi ? mi.look : "";
   $("pin").disabled = !ready;
-  $("export-of").textContent = ready ? `Exports of: ${captionOf(shown.look)}` : "No export while the image is not a full-quality one of a look.";
+  $("export-of").textContent = ready
+    ? `Exports of: ${captionOf(shown.look)}, ${samplesText(shown)}${shown.passes > 1 ? ` (--passes ${shown.passes})` : ""}`
+    : "No export while the image is not a full-quality one of a look.";
 }
 
 // Images stream while the look changes: one request at a time, and when it
@@ -513,21 +547,25 @@ function imageCame() {
 // Renders the newest look at `quality`; the image is shown even when a newer
 // edit has come since (it is nearer than the one shown). What happened:
 // "shown", "newer" (an edit came: go again), or "stop".
-async function renderOnce(quality) {
+async function renderOnce(quality, passes = 1) {
   const generation = page.generation;
   const look = currentText();
   const aborter = quality === "full" ? new AbortController() : null;
   page.aborter = aborter;
-  setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
+  if (passes === 1) setStatus(quality === "quick" ? "Rendering a quick image…" : "Rendering at full quality…");
+  const refinement = passes > 1 ? `&passes=${passes}` : "";
   let response;
   try {
-    response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}`)}`,
+    response = await fetch(`/api/render?${query(look, `quality=${quality}&client=${page.client}&gen=${generation}${refinement}`)}`,
       { signal: aborter && aborter.signal, cache: "no-store" });
     if (response.ok) {
       const blob = await response.blob();
       clearErrors();
       if (quality === "full" && generation === page.generation) page.rendering = false;
-      show(URL.createObjectURL(blob), look, quality);
+      const samples = Number(response.headers.get("X-Napsheen-Samples")) || null;
+      const noise = response.headers.has("X-Napsheen-Noise") ? Number(response.headers.get("X-Napsheen-Noise")) : null;
+      if (passes > 1 && generation !== page.generation) return "newer"; // a refinement of an older look is no nearer
+      show(URL.createObjectURL(blob), look, quality, samples, passes, noise);
     }
   } catch (e) {
     if (generation !== page.generation) return "newer"; // aborted by the edit
@@ -566,6 +604,40 @@ async function stream() {
   updateMaterialPanels(look).catch(() => {
     if (generation === page.generation) setStatus("The albedo plot or the shader instance could not be fetched.", true);
   });
+  refine(generation);
+}
+
+// The passes the budget allows the look: whole passes of its samples per
+// pixel, within the server's cap.
+function passesAllowed(samplesPerPass) {
+  if (page.refineTo === "off" || !samplesPerPass) return 1;
+  const budget = Math.min(Number(page.refineTo), kMostSamplesPerPixel);
+  return Math.max(1, Math.floor(budget / samplesPerPass));
+}
+
+// Refines the image shown, a pass a request, while its look stays the
+// newest: an edit (a newer generation) or a lower budget ends it, and the
+// streaming of the edit goes on as before.
+async function refine(generation) {
+  if (page.refining || !page.shown || page.shown.quality !== "full") return;
+  const samplesPerPass = page.shown.samples / page.shown.passes;
+  page.refining = passesAllowed(samplesPerPass) * samplesPerPass;
+  try {
+    const noisy = () => page.refineNoise === "any" || page.shown.noise === null || page.shown.noise > Number(page.refineNoise);
+    while (generation === page.generation && !page.streaming && page.shown.passes < passesAllowed(samplesPerPass) && noisy()) {
+      page.refining = passesAllowed(samplesPerPass) * samplesPerPass;
+      showCaption();
+      setStatus(`Refining: ${page.shown.samples} of ${page.refining} samples per pixel…`);
+      const outcome = await renderOnce("full", page.shown.passes + 1);
+      if (outcome !== "shown") return;
+    }
+  } finally {
+    page.refining = 0;
+    if (generation === page.generation) {
+      showCaption();
+      if (page.shown && page.shown.quality === "full") setStatus(`Full quality: ${samplesText(page.shown)}.`);
+    }
+  }
 }
 
 // The panels follow the image shown: an answer for any other look is dropped.
@@ -639,6 +711,19 @@ async function start() {
     if (page.shown && page.shown.quality === "full" && !page.rendering) page.pins.add(page.shown.url, page.shown.look);
   });
   $("copy-mi").addEventListener("click", copyMi);
+  // The refinement's budget and noise level, kept by the browser; a change
+  // goes on from the image shown.
+  for (const [id, setting] of [["refine-to", "refineTo"], ["refine-noise", "refineNoise"]]) {
+    const select = $(id);
+    const kept = localStorage.getItem(`napsheen-${id}`);
+    if ([...select.options].some((option) => option.value === kept)) select.value = kept;
+    page[setting] = select.value;
+    select.addEventListener("change", () => {
+      page[setting] = select.value;
+      localStorage.setItem(`napsheen-${id}`, select.value);
+      if (!page.streaming && !page.rendering) refine(page.generation);
+    });
+  }
   $("reset").addEventListener("click", () => {
     commit(new Map());
     showValues();
@@ -649,7 +734,7 @@ async function start() {
     if (location.hash.slice(1) !== currentText()) onAddressChanged({ state: history.state });
   });
   watchZoom($("zoom"), $("stage"));
-  watchProbe($("stage"), $("probe"), (look) => `/api/render?${query(look, "quality=full&format=exr")}`, captionOf);
+  watchProbe($("stage"), $("probe"), (look, passes) => `/api/render?${query(look, exrQuery(passes))}`, captionOf);
   renderLook();
   fetchWarnings(currentText());
 }

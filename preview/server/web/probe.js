@@ -1,6 +1,6 @@
 // The pixel probe: pointing at an image of the stage shows that pixel's
 // scene-linear R, G, B, before any tone map, read from the server's EXR of
-// the image's look (rendered once per look pointed at, and kept for the
+// the image's look and passes (rendered once per look pointed at, and kept for the
 // last few). A quick image has no values of its own: the full one follows.
 import { readExr } from "./exr.js";
 
@@ -11,16 +11,18 @@ export function watchProbe(stage, output, exrAddressOf, captionOf) {
   let pointed = 0;
   const rest = output.textContent;
 
-  const valuesOf = (look) => {
-    if (!linear.has(look)) {
+  // A refined image's values are its passes' (the page's refinement).
+  const valuesOf = (look, passes) => {
+    const key = `${look}\n${passes}`;
+    if (!linear.has(key)) {
       if (linear.size >= kept) linear.delete(linear.keys().next().value);
-      linear.set(look, fetch(exrAddressOf(look), { cache: "no-store" }).then((response) => {
+      linear.set(key, fetch(exrAddressOf(look, passes), { cache: "no-store" }).then((response) => {
         if (!response.ok) throw new Error(`the server answered ${response.status}`);
         return response.arrayBuffer();
       }).then(readExr));
-      linear.get(look).catch(() => linear.delete(look));
+      linear.get(key).catch(() => linear.delete(key));
     }
-    return linear.get(look);
+    return linear.get(key);
   };
 
   stage.addEventListener("pointermove", async (event) => {
@@ -39,7 +41,7 @@ export function watchProbe(stage, output, exrAddressOf, captionOf) {
     }
     output.textContent = `${where}: reading the linear values…`;
     try {
-      const values = await valuesOf(look);
+      const values = await valuesOf(look, Number(image.dataset.passes) || 1);
       if (token !== pointed) return;
       const i = (y * values.width + x) * 3;
       const rgb = Array.from(values.rgb.subarray(i, i + 3));

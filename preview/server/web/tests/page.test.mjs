@@ -608,6 +608,72 @@ test("a drag streams images while the slider moves, then the full image of where
   assert.ok(samePixels(await shownImage(), commandLinePng(flagsOf(look))), "the full image is not the command line's");
 });
 
+test("refinement adds a pass at a time up to the budget or a noise level, each step shown and captioned; an edit stops it", async () => {
+  const look = await currentLook(); // 4 samples per pixel
+  await fullImageOf(look);
+  const asked = [];
+  const listen = (request) => {
+    const url = new URL(request.url());
+    if (url.pathname === "/api/render") asked.push({ passes: Number(url.searchParams.get("passes") || 1), url: url.search });
+  };
+  page.on("request", listen);
+  await page.evaluate(() => {
+    window.captions = [];
+    new MutationObserver(() => window.captions.push(document.getElementById("current-caption").textContent))
+      .observe(document.getElementById("current-caption"), { childList: true, characterData: true, subtree: true });
+  });
+  await page.locator("#refine-to").selectOption("16");
+  await page.waitForFunction(() => document.getElementById("current").dataset.samples === "16", null, { timeout: 30000 });
+  await page.waitForFunction(() => /^Full quality: 16 samples per pixel in 4 passes/.test(document.getElementById("status").textContent));
+  const counts = (await page.evaluate(() => window.captions))
+    .map((text) => text.match(/\((\d+) samples per pixel/)).filter(Boolean).map((m) => Number(m[1]));
+  assert.deepEqual([...new Set(counts)], [4, 8, 12, 16], "the caption's samples did not grow a pass at a time");
+  assert.match(await page.locator("#current-caption").textContent(), /\(16 samples per pixel in 4 passes, noise \d+\.\d %\)$/);
+  // The budget met, no further pass is asked for.
+  assert.deepEqual(asked.map((a) => a.passes), [2, 3, 4]);
+  // The image of 4 passes is the command line's, and so are its exports.
+  assert.ok(samePixels(await shownImage(), commandLinePng([...flagsOf(look), "--passes=4"])), "the refined image is not --passes 4's");
+  assert.match(await page.locator("#export-exr").getAttribute("href"), /&passes=4$/);
+  assert.match(await page.locator("#export-png").getAttribute("download"), /_passes-4\.png$/);
+  assert.match(await page.locator("#export-of").textContent(), /16 samples per pixel in 4 passes, noise [\d.]+ % \(--passes 4\)$/);
+  const noises = [...new Set((await page.evaluate(() => window.captions))
+    .map((text) => text.match(/noise ([\d.]+) %/)).filter(Boolean).map((m) => Number(m[1])))];
+  assert.ok(noises.length >= 3 && noises.every((n, i) => i === 0 || n < noises[i - 1]), `the noise did not drop: ${noises}`);
+
+  // A higher budget goes on from there; an edit mid-refinement stops it at once.
+  asked.length = 0;
+  await page.locator("#refine-to").selectOption("64");
+  await page.waitForFunction(() => Number(document.getElementById("current").dataset.passes) >= 6, null, { timeout: 30000 });
+  assert.equal(asked[0].passes, 5, "the refinement did not go on from the image shown");
+  await drag("retro-weight", 0.31);
+  const edited = await currentLook();
+  const askedBeforeEdit = asked.length;
+  await fullImageOf(edited);
+  const afterEdit = asked.slice(askedBeforeEdit);
+  assert.ok(afterEdit.length > 0 && afterEdit.every((a) => a.url.includes("retro-weight=0.31")),
+    `the older look was still refined after the edit: ${JSON.stringify(afterEdit)}`);
+  assert.equal(await page.locator("#current").getAttribute("data-look"), edited);
+  // A noise level met stops the refinement before the budget, at the first image below it.
+  await page.locator("#refine-to").selectOption("off");
+  await page.waitForFunction(() => !/refining/.test(document.getElementById("current-caption").textContent));
+  const level = noises[noises.length - 1] / 100 * 0.75;
+  await page.locator("#refine-noise").evaluate((select, value) => {
+    select.add(new Option("test", String(value))); // a level this small image meets in a few passes
+  }, level);
+  await page.locator("#refine-noise").selectOption(String(level));
+  await page.locator("#refine-to").selectOption("64");
+  await page.waitForFunction(() => /^Full quality: /.test(document.getElementById("status").textContent) &&
+    !/refining/.test(document.getElementById("current-caption").textContent), null, { timeout: 30000 });
+  const stoppedAt = await page.evaluate(() => Number(document.getElementById("current").dataset.passes));
+  const shownNoise = Number((await page.locator("#current-caption").textContent()).match(/noise ([\d.]+) %/)[1]);
+  assert.ok(stoppedAt < 16, "the noise level did not stop the refinement before the budget");
+  assert.ok(shownNoise / 100 <= level + 0.0005, `stopped at ${shownNoise} %, above ${100 * level} %`);
+  await page.locator("#refine-noise").selectOption("any");
+
+  await page.locator("#refine-to").selectOption("off");
+  page.off("request", listen);
+});
+
 // The artist's own model, environment image, texture and normal map, given to
 // --serve, are what the page starts with, each offered by its file's name
 // beside the stage's own; leaving one out renders as the command line does
