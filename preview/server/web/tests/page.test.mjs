@@ -24,6 +24,11 @@ before(async () => {
   base = await server.url;
   browser = await launchBrowser();
   context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  // The page refines every image by default; these tests compare each image
+  // with a render of one pass, so refinement is off unless a test turns it on.
+  await context.addInitScript(() => {
+    if (localStorage.getItem("napsheen-refine-to") === null) localStorage.setItem("napsheen-refine-to", "off");
+  });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: base.replace(/\/$/, "") });
   page = await context.newPage();
   schema = await (await fetch(`${base}api/schema`)).json();

@@ -20,11 +20,13 @@ const browser = await launchBrowser();
 try {
   const base = await server.url;
   const page = await browser.newPage({ viewport: { width: 1400, height: 980 } });
+  // The full image of the look, refined as far as the page's default goes.
   const fullImage = (look) => page.waitForFunction((wanted) => {
     const img = document.getElementById("current");
     const plot = document.getElementById("albedo-plot");
-    return img.dataset.quality === "full" && img.dataset.look === wanted && plot.dataset.look === wanted;
-  }, look, { timeout: 60000 });
+    return img.dataset.quality === "full" && img.dataset.look === wanted && plot.dataset.look === wanted &&
+      document.getElementById("status").textContent.startsWith("Full quality:");
+  }, look, { timeout: 120000 });
 
   const pinned = "preset=velvet&size=400";
   await page.goto(`${base}#${pinned}`);
