@@ -116,6 +116,11 @@ docs-images: build ## render the pictures of the README and docs/ again (preview
 	$(BUILD)/preview/napsheen-preview --quiet --gallery --size 200 -o docs/gallery.png
 	$(BUILD)/preview/napsheen-preview --quiet --sweep retro_weight=0:1:3 --sweep horizon_exponent=2:10:3 \
 	  --size 150 -o docs/sweep.png
+	$(BUILD)/preview/tests/napsheen_make_weave_texture $(BUILD)/docs-images/weave.png $(BUILD)/docs-images/weave-normals.exr
+	$(BUILD)/preview/tests/napsheen_make_test_environment $(BUILD)/docs-images/sun.exr
+	$(BUILD)/preview/napsheen-preview --quiet --size 400 --shape cushion --environment $(BUILD)/docs-images/sun.exr \
+	  --environment-rotation 60 --background blurred --exposure 0.5 --diffuse-texture $(BUILD)/docs-images/weave.png \
+	  --normal-map $(BUILD)/docs-images/weave-normals.exr --texture-tiling 6 -o docs/own-stage.png
 	$(MAKE) --no-print-directory web-screenshot
 	$(MAKE) --no-print-directory convert-sheets
 
