@@ -38,6 +38,7 @@ DEPS_test-tsan     = $(DEPS_build-asan)
 DEPS_test-fuzz     = $(DEPS_build-asan)
 DEPS_fuzz          = $(DEPS_build-asan)
 DEPS_lint          = $(DEPS_build-asan)
+DEPS_lint-tests    = $(DEPS_build-asan)
 DEPS_fuzz-seeds    = $(DEPS_build)
 DEPS_dist          = $(DEPS_dist-native) $(DEPS_dist-win32) $(DEPS_dist-win64) $(DEPS_dist-ppc32)
 DEPS_package       = $(DEPS_dist) package
@@ -71,7 +72,7 @@ HELP_GROUPS     = everyday platforms release quality benchmarks
 HELP_everyday   = build check preview test preview-references docs-images docs-parameters web-screenshot clean help
 HELP_platforms  = build-win32 test-win32 clean-win32 build-win64 test-win64 clean-win64 build-ppc32 test-ppc32
 HELP_release    = dist dist-native dist-win32 dist-win64 dist-ppc32 package test-package
-HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
+HELP_quality    = build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint lint-tests
 HELP_benchmarks = bench bench-binding bench-preview bench-render bench-reshade bench-web
 
 help: ## the targets by group, a line each
@@ -280,7 +281,7 @@ CPPCHECK_ARGS = --enable=warning,style,performance,portability --inconclusive --
 	--library=googletest --library=posix --inline-suppr --quiet --error-exitcode=1 \
 	--suppressions-list=.cppcheck-suppressions
 
-.PHONY: build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint
+.PHONY: build-asan test-asan test-tsan test-fuzz fuzz fuzz-seeds lint lint-tests
 
 build-asan: | deps ## the ASan+UBSan tree, with the fuzzer
 	cmake -S . -B $(BUILD_ASAN) $(CLANG_CMAKE) -DNAPSHEEN_SANITIZE="address;undefined" \
@@ -322,12 +323,18 @@ fuzz: build-asan ## fuzz for FUZZ_LONG_SECONDS (1800), the scene reader for a th
 fuzz-seeds: build ## write the case table's rows as fuzzer seeds
 	$(BUILD)/tests/napsheen_fuzz_seeds tests/cases/shading.cases tests/fuzz/corpus
 
-# Both analysers read every source the ASan tree compiles, and the headers
-# those include. clang-analyzer's path-sensitive checks, two thirds of
-# clang-tidy's time, read the code we ship; the tests and benchmarks, which
-# the sanitizer builds run, get every other check.
+# clang-tidy reads the code we ship, every check on (clang-analyzer's
+# path-sensitive ones are most of its time), with the headers it includes;
+# cppcheck reads every source the ASan tree compiles, the tests' too. The
+# tests and benchmarks get clang-tidy's other checks from `make lint-tests`,
+# kept out of `make test`: 370 s of processor time (on two cores, three
+# minutes of CI's 25) for code that the sanitizer builds run and two
+# compilers' warnings already hold.
 LINT_TESTS = $(CURDIR)/(.*/)?(tests|bench)/
-lint: build-asan ## clang-tidy and cppcheck over every source
-	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '^(?!$(LINT_TESTS))'
-	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '-checks=-clang-analyzer-*' '^$(LINT_TESTS)'
+LINT_GENERATED = $(CURDIR)/build
+lint: build-asan ## clang-tidy over the shipped code, cppcheck over every source
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '^(?!$(LINT_TESTS)|$(LINT_GENERATED))'
 	cppcheck $(CPPCHECK_ARGS) --project=$(BUILD_ASAN)/compile_commands.json
+
+lint-tests: build-asan ## clang-tidy over the tests and benchmarks, every check but clang-analyzer's
+	run-clang-tidy -p $(BUILD_ASAN) -j $(JOBS) -quiet '-checks=-clang-analyzer-*' '^$(LINT_TESTS)'
