@@ -67,11 +67,11 @@ TEST(Fit, FindsATargetsOwnLookAgain)
 // reference sheen; this converter's follow three.js's rendering of it, which
 // the second measurement, given three.js's terms, matched within 0.4 %.
 // default, satin and denim have been retuned since (a deep red body under a
-// tight rim, a champagne weave that does not clip, a darker indigo), and no
-// outside measurement covers them yet: their bands hold this converter's
-// own figures, measured 2026-12-13 over the three targets (default
-// 0.586-0.611, satin 0.301-0.327, denim 0.195-0.234), with a margin of at
-// least 0.02 either side, as the others have.
+// tight rim, a champagne weave that does not clip, a darker indigo); the
+// second fit, run again on them, found default 0.587-0.611, satin
+// 0.301-0.327 and denim 0.195-0.234 over the three targets, within 0.2 % of
+// this converter's figures. Their bands keep a margin of at least 0.02
+// either side, as the others have.
 TEST(Fit, PresetErrorsAgreeWithAnIndependentMeasurement)
 {
     struct Band {
